@@ -1,0 +1,192 @@
+// Forms and the application object: a form is a top-level window whose messages reach its
+// virtual window procedure; the application creates the forms, runs the message loop and
+// shows exceptions. The window itself belongs to the backend (TFormWindow, opaque here).
+#pragma once
+
+#include <typeinfo>
+#include <type_traits>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Messages.h"
+#include "platform/SysUtils.h"
+#include "platform/Win32.h"
+
+class TApplication;
+class TFormWindow;
+
+struct TFont {
+    int Charset = 1;  // DEFAULT_CHARSET
+    TColor Color = clWindowText;
+    int Height = -11;
+    AnsiString Name = "MS Sans Serif";
+    std::vector<std::string> Style;
+};
+
+constexpr int DEFAULT_CHARSET = 1;
+
+class TForm : public TComponent {
+    // Accessors first: the properties below name them.
+    HWND GetHandle();
+    AnsiString GetCaption() const;
+    void SetCaption(AnsiString Value);
+    int GetClientWidth() const;
+    void SetClientWidth(int Value);
+    int GetClientHeight() const;
+    void SetClientHeight(int Value);
+    int GetLeft() const;
+    void SetLeft(int Value);
+    int GetTop() const;
+    void SetTop(int Value);
+    int GetWidth() const;
+    void SetWidth(int Value);
+    int GetHeight() const;
+    void SetHeight(int Value);
+
+public:
+    // Reads the form resource of the class being created (see TApplication::CreateForm).
+    explicit TForm(TComponent* AOwner);
+    // Builds the form without reading a form resource.
+    TForm(TComponent* AOwner, int Dummy);
+    ~TForm() override;
+
+    static const TPublished& Published();
+
+    // The form's own processing of a message: OnKeyDown for WM_KEYDOWN (WParam then holds the
+    // key as the handler left it), the close protocol for WM_CLOSE, the window commands of
+    // WM_SYSCOMMAND. Descendants override it and call it first.
+    virtual void WndProc(TMessage& Message);
+
+    // Applies the form resource's values that a descendant's properties store, if not done yet.
+    void AfterConstruction() override;
+
+    void Show();
+    // Runs OnClose(this, Action); unless Action is caNone, closing the main form ends the
+    // application and another form is hidden.
+    void Close();
+    bool HandleAllocated() const { return FWindow != nullptr; }
+    bool Visible() const;
+
+    // Creates the native window the first time it is asked for.
+    ReadOnlyProperty<&TForm::GetHandle> Handle{this};
+    Property<&TForm::GetCaption, &TForm::SetCaption> Caption{this};
+    // Client area in device pixels.
+    Property<&TForm::GetClientWidth, &TForm::SetClientWidth> ClientWidth{this};
+    Property<&TForm::GetClientHeight, &TForm::SetClientHeight> ClientHeight{this};
+    // Outer frame, in device pixels.
+    Property<&TForm::GetLeft, &TForm::SetLeft> Left{this};
+    Property<&TForm::GetTop, &TForm::SetTop> Top{this};
+    Property<&TForm::GetWidth, &TForm::SetWidth> Width{this};
+    Property<&TForm::GetHeight, &TForm::SetHeight> Height{this};
+
+    TColor Color = clBtnFace;
+    TFont Font;
+    bool KeyPreview = false;
+    bool OldCreateOrder = false;
+    int PixelsPerInch = 96;
+    int TextHeight = 13;
+
+    TKeyEvent OnKeyDown;
+    TCloseEvent OnClose;
+
+protected:
+    // Applies the form resource's values for properties of descendant classes. A descendant
+    // whose properties have setters that need the finished object calls it when it is ready;
+    // otherwise AfterConstruction does.
+    void ApplyStoredProperties();
+    // The class that the application is creating this form as (the most derived class), or
+    // null for a form built without a form resource.
+    const std::type_info* CreatedClass() const { return FCreatedClass; }
+
+private:
+    friend class TFormWindow;
+    TFormWindow* FWindow = nullptr;
+    const std::type_info* FCreatedClass = nullptr;
+    struct TStoredProperties* FStored = nullptr;
+    AnsiString FCaption;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+};
+
+template <class T>
+struct TFormClass {};
+// The class argument of CreateForm: Application->CreateForm(ClassOf<TForm1>, &Form1).
+template <class T>
+inline constexpr TFormClass<T> ClassOf{};
+
+namespace detail {
+// Tells the TForm constructor which class is being created, so that it finds that class's
+// form resource and published table.
+class TFormCreationScope {
+public:
+    TFormCreationScope(const TPublished& Table, const std::type_info& Class);
+    ~TFormCreationScope();
+    TFormCreationScope(const TFormCreationScope&) = delete;
+    TFormCreationScope& operator=(const TFormCreationScope&) = delete;
+};
+}  // namespace detail
+
+class TApplication : public TComponent {
+    AnsiString GetTitle() const;
+    void SetTitle(AnsiString Value);
+
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Brings up the backend. Idempotent.
+    void Initialize();
+
+    // Constructs a form of class T with the application as its owner, stores the pointer in
+    // *Reference; the first form created becomes the main form.
+    template <class T>
+    void CreateForm(TFormClass<T>, T** Reference) {
+        static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes forms");
+        T* Form = nullptr;
+        {
+            detail::TFormCreationScope Scope(T::Published(), typeid(T));
+            Form = new T(this);
+        }
+        try {
+            Form->AfterConstruction();
+        } catch (...) {
+            delete Form;
+            throw;
+        }
+        *Reference = Form;
+        FormCreated(Form);
+    }
+
+    // Shows the main form and runs the message loop until the quit message, or until the
+    // main form has closed.
+    void Run();
+    // Dispatches the messages waiting, then returns.
+    void ProcessMessages();
+    void Terminate();
+    void ShowException(Exception* E);
+
+    TForm* MainForm() const { return FMainForm; }
+    bool Terminated() const;
+
+    // The program's name; the title of ShowMessage boxes.
+    Property<&TApplication::GetTitle, &TApplication::SetTitle> Title{this};
+
+private:
+    friend class TForm;
+    void FormCreated(TForm* Form);
+    void FormDestroyed(TForm* Form);
+    TForm* FMainForm = nullptr;
+    AnsiString FTitle;
+};
+
+class TScreen {
+    int GetWidth() const;
+    int GetHeight() const;
+
+public:
+    // The screen in device pixels.
+    ReadOnlyProperty<&TScreen::GetWidth> Width{this};
+    ReadOnlyProperty<&TScreen::GetHeight> Height{this};
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;

@@ -1,0 +1,89 @@
+// Colours and images: TColor (0x00BBGGRR), bitmaps with 32-bit scan lines, canvases that draw
+// one image onto another at full size. Backend-independent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+
+// 0x00BBGGRR; values with the top byte 0xFF name system colours.
+using TColor = std::int32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clWindowText = static_cast<TColor>(0xFF000008u);
+constexpr TColor clBtnFace = static_cast<TColor>(0xFF00000Fu);
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+class TCanvas;
+
+// An image: its size and its pixels as 8-bit blue, green, red per pixel, row 0 the top row.
+class TGraphic : public TObject {
+public:
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual void SetWidth(int Value) = 0;
+    virtual void SetHeight(int Value) = 0;
+    // Reads the file; throws an Exception naming the file and the fault when it cannot.
+    virtual void LoadFromFile(const AnsiString& FileName) = 0;
+    // Pixel x of row y as 0x00RRGGBB; for the canvas.
+    virtual std::uint32_t PixelRGB(int X, int Y) const = 0;
+
+    Property<&TGraphic::GetWidth, &TGraphic::SetWidth> Width{this};
+    Property<&TGraphic::GetHeight, &TGraphic::SetHeight> Height{this};
+};
+
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void SetWidth(int Value) override;
+    void SetHeight(int Value) override;
+    void LoadFromFile(const AnsiString& FileName) override;
+    std::uint32_t PixelRGB(int X, int Y) const override;
+
+    TPixelFormat GetPixelFormat() const;
+    void SetPixelFormat(TPixelFormat Value);
+    TCanvas* GetCanvas();
+    // The leftmost pixel of row Row, row 0 the top row; with pf32bit four bytes a pixel:
+    // blue, green, red and a fourth byte.
+    void* ScanLine(int Row);
+
+    Property<&TBitmap::GetPixelFormat, &TBitmap::SetPixelFormat> PixelFormat{this};
+    ReadOnlyProperty<&TBitmap::GetCanvas> Canvas{this};
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+class TCanvas : public TObject {
+public:
+    explicit TCanvas(TBitmap* Target) : FTarget(Target) {}
+    // Copies the image's pixels at full size, its top-left corner at (X, Y).
+    void Draw(int X, int Y, TGraphic* Graphic);
+
+private:
+    TBitmap* FTarget;
+};

@@ -1,0 +1,24 @@
+// JPEG images, decoded at full size into 8-bit colour.
+#pragma once
+
+#include <memory>
+
+#include "platform/Graphics.h"
+
+class TJPEGImage : public TGraphic {
+public:
+    TJPEGImage();
+    ~TJPEGImage() override;
+
+    int GetWidth() const override;
+    int GetHeight() const override;
+    // A JPEG image is not resized: these throw an Exception.
+    void SetWidth(int Value) override;
+    void SetHeight(int Value) override;
+    void LoadFromFile(const AnsiString& FileName) override;
+    std::uint32_t PixelRGB(int X, int Y) const override;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

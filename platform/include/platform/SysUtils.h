@@ -1,0 +1,61 @@
+// System utilities: the 8-bit string, the exception class and the text helpers.
+// AnsiString holds UTF-8 bytes; every text of the program passes through it unchanged.
+// Backend-independent: nothing here knows about windows or Qt.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class AnsiString {
+public:
+    AnsiString() = default;
+    // A null pointer gives the empty string: version texts of a missing context are null.
+    AnsiString(const char* Text) : FText(Text ? Text : "") {}
+    AnsiString(const unsigned char* Text) : AnsiString(reinterpret_cast<const char*>(Text)) {}
+    AnsiString(std::string Text) : FText(std::move(Text)) {}
+    AnsiString(std::string_view Text) : FText(Text) {}
+    explicit AnsiString(int Value) : FText(std::to_string(Value)) {}
+
+    const char* c_str() const { return FText.c_str(); }
+    int Length() const { return static_cast<int>(FText.size()); }
+    bool IsEmpty() const { return FText.empty(); }
+    const std::string& str() const { return FText; }
+
+    AnsiString& operator+=(const AnsiString& Other) {
+        FText += Other.FText;
+        return *this;
+    }
+    friend AnsiString operator+(AnsiString Left, const AnsiString& Right) { return Left += Right; }
+    friend AnsiString operator+(const char* Left, const AnsiString& Right) {
+        return AnsiString(Left) += Right;
+    }
+    friend bool operator==(const AnsiString& Left, const AnsiString& Right) {
+        return Left.FText == Right.FText;
+    }
+    friend bool operator==(const AnsiString& Left, const char* Right) {
+        return Left.FText == (Right ? Right : "");
+    }
+
+private:
+    std::string FText;
+};
+
+// The program's exception class; whatever the platform raises is an Exception or derived from it.
+class Exception {
+public:
+    explicit Exception(AnsiString Msg) : Message(std::move(Msg)) {}
+    virtual ~Exception() = default;
+    AnsiString Message;
+};
+
+// General format, 15 significant digits of the value widened to long double, no trailing zeros,
+// no decimal point for whole numbers, '.' as the separator: 12.1f gives "12.1000003814697".
+AnsiString FloatToStr(long double Value);
+
+AnsiString IntToStr(int Value);
+
+// The extension with its dot, spelled as in the name; empty when there is none.
+// Only the last path component counts: a dot in a folder name is no extension.
+AnsiString ExtractFileExt(const AnsiString& FileName);
