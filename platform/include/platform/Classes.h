@@ -172,13 +172,14 @@ private:
 
 // One value of a form stream.
 struct TStreamValue {
-    enum class TKind { Integer, Float, String, Identifier, Boolean, Set, Nil };
+    enum class TKind { Integer, Float, String, Identifier, Boolean, Set, Nil, List, Binary };
     TKind Kind = TKind::Nil;
     long long Integer = 0;
     long double Float = 0;
     bool Boolean = false;
-    std::string Text;                   // String (UTF-8) or Identifier
+    std::string Text;                   // String (UTF-8), Identifier, or the bytes of Binary
     std::vector<std::string> Elements;  // Set
+    std::vector<TStreamValue> Items;    // List
 };
 
 // Conversions used by published properties; each throws an Exception naming the property
@@ -190,6 +191,8 @@ void StreamValueTo(const TStreamValue& Value, unsigned& Result, std::string_view
 void StreamValueTo(const TStreamValue& Value, float& Result, std::string_view Property);
 void StreamValueTo(const TStreamValue& Value, double& Result, std::string_view Property);
 void StreamValueTo(const TStreamValue& Value, AnsiString& Result, std::string_view Property);
+// A set (Font.Style = [fsBold, fsItalic]): its element names in stream order.
+void StreamValueTo(const TStreamValue& Value, std::vector<std::string>& Result, std::string_view Property);
 
 struct TPublishedEntry {
     enum class TKind { Property, Event, Method };
