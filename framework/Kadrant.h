@@ -1,0 +1,163 @@
+// Unit Kadrant: TKadrant, a form that is an OpenGL view. It holds the window's device context
+// and one rendering context for its whole life, renders a complete frame whenever something
+// visible changes, turns, pans and zooms the camera with the mouse, keeps the scene turning
+// after a flick (free rotation, slowed by a damping), and publishes the background colour, the
+// ambient light, fog, texturing and a stationary room box as properties.
+//
+// A program derives its form from TKadrant and supplies the scene (RysujScene) and its lights
+// (UstawSwiatla); it may replace the About box (PokazPomoc).
+//
+// Construction. While a base class is being constructed C++ reaches only the base's own virtual
+// functions, yet the set-up must already call the most derived class's hooks (UstawSwiatla from
+// the projection, RysujScene from the size message that creating the window sends). So the
+// TKadrant constructor does only the inherited construction, the field defaults and the timer,
+// and the rest of the set-up (window, device context, pixel format, rendering context,
+// projection, caption) is the protected step Inicjuj. Every descendant's constructor calls
+// Inicjuj() as its first statement:
+//
+//     TForm1::TForm1(TComponent* Owner) : TKadrant(Owner) {
+//         Inicjuj();
+//         ...
+//     }
+//
+// Only the call made by the constructor of the class being created acts (the calls of
+// intermediate classes are no-ops), so the hooks that run are those of the finished class, on
+// its still default-initialised fields. A class created without the call fails at once: its
+// AfterConstruction throws an Exception naming the class. Forms are created with
+// Application->CreateForm(ClassOf<T>, &Reference).
+//
+// Choices made here where the behaviour is open:
+// - A client area of zero width or height (a minimised window) keeps the previous viewport and
+//   projection; depth test and lighting are still set up as usual, so the lights are given
+//   again just as for any size message, and nothing fails. The first size message with a
+//   non-empty client area sets the projection again.
+// - A wheel message with a delta of 0 changes nothing and renders no frame.
+// - The camera distance stays within [KameraRMin, KameraRMax] = [0.01, 1000]. Near 0.01 the eye
+//   sits at the scene's centre and the near plane (0.3 in front of the eye) cuts away what is
+//   closer than that; from 100 on the centre lies beyond the far plane and the scene is gone,
+//   leaving the background and the room box. The default distance 10 is 73 wheel steps from the
+//   lower end and 44 from the upper one, so the picture can always be brought back.
+// - The ambient light-model colour has alpha 1, OpenGL's own default for it.
+// - The form resource's values for TKadrant's properties take effect: Inicjuj applies the
+//   stored properties (through their setters, on the finished class) before it creates the
+//   window, and the defaults have been stored before that.
+// - Free rotation folds whole turns out of the angles: a tick whose new angle reaches
+//   KatZawijania (eight turns, 2880 degrees) in magnitude stores it less the whole turns
+//   (fmod by 360, formed in double before the angle is rounded to single precision). The view
+//   is unchanged, and the angles keep turning by the nominal step however long the rotation
+//   runs; without the fold single precision could no longer add a step of 0.1 degree once an
+//   angle passed 2^21 degrees. Angles below eight turns, and everything a release or the
+//   read-out does with them, are exactly as if there were no fold.
+#pragma once
+
+#include "platform/Classes.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "platform/Messages.h"
+#include "platform/Win32.h"
+
+// Tests reach the private state through this, defined by the tests alone.
+struct TKadrantTestAccess;
+
+class TKadrant : public TForm {
+    // Fields, in declaration order. Each has a zero default: the constructor's own defaults are
+    // plain stores in its body, and a form built with the dummy constructor keeps these zeros.
+    HDC FUchwytDC = nullptr;
+    HGLRC FUchwytRC = nullptr;
+    TColor FKolorTla = 0;
+    bool FObslugaMyszy = false;
+    int FMyszX = 0, FMyszY = 0;
+    float FKameraPhi = 0, FKameraTheta = 0;
+    float FKameraR = 0;
+    float FKameraDPhi = 0, FKameraDTheta = 0;
+    float FKameraX = 0, FKameraY = 0;
+    float FKameraDX = 0, FKameraDY = 0;
+    int FMyszXPoprzednia = 0, FMyszYPoprzednia = 0;
+    float FSzybkoscPhi = 0, FSzybkoscTheta = 0;
+    bool FSwobodneObroty = false;
+    TTimer* FTimerObrotow = nullptr;
+    float FSwobodneObrotyWygaszanie = 0;
+    float FNatezenieSwiatlaOtoczenia = 0;
+    bool FPelnyEkran = false;
+    bool FNieruchomyPokoj = false;
+    TColor FNieruchomyPokoj_Kolor = 0;
+    bool FTeksturowanie = false;
+
+protected:
+    bool PokazInformacje = false;
+    bool PokazOsie = false;
+
+private:
+    // Whether Inicjuj has done the set-up.
+    bool FZainicjowany = false;
+
+    // Accessors of the three properties with code of their own.
+    TColor GetKolorTla() const { return FKolorTla; }
+    void SetKolorTla(TColor Value);
+    float GetNatezenieSwiatlaOtoczenia() const { return FNatezenieSwiatlaOtoczenia; }
+    void SetNatezenieSwiatlaOtoczenia(float Value);
+    bool GetMgla() const;
+    void SetMgla(bool Value);
+
+public:
+    // Camera distance bounds of the wheel.
+    static constexpr float KameraRMin = 0.01f;
+    static constexpr float KameraRMax = 1000.0f;
+    // Magnitude from which a free-rotation tick folds whole turns out of an angle.
+    static constexpr double KatZawijania = 8 * 360.0;
+
+    // Builds the form from its form resource, the field defaults and the rotation timer; the
+    // descendant's constructor then calls Inicjuj.
+    explicit TKadrant(TComponent* Owner);
+    // Builds the form without a form resource, a timer or any OpenGL set-up; all fields zero.
+    TKadrant(TComponent* Owner, int Dummy);
+    ~TKadrant() override;
+
+    static const TPublished& Published();
+
+    void WndProc(TMessage& Message) override;
+    void AfterConstruction() override;
+
+    // Published properties.
+    Property<&TKadrant::FObslugaMyszy, &TKadrant::FObslugaMyszy> ObslugaMyszy{this};
+    Property<&TKadrant::GetKolorTla, &TKadrant::SetKolorTla> KolorTla{this};
+    Property<&TKadrant::GetNatezenieSwiatlaOtoczenia, &TKadrant::SetNatezenieSwiatlaOtoczenia>
+        NatezenieSwiatlaOtoczenia{this};
+    Property<&TKadrant::FNieruchomyPokoj, &TKadrant::FNieruchomyPokoj> NieruchomyPokoj{this};
+    Property<&TKadrant::FNieruchomyPokoj_Kolor, &TKadrant::FNieruchomyPokoj_Kolor> NieruchomyPokoj_Kolor{
+        this};
+    Property<&TKadrant::GetMgla, &TKadrant::SetMgla> Mgla{this};
+    Property<&TKadrant::FTeksturowanie, &TKadrant::FTeksturowanie> Teksturowanie{this};
+    Property<&TKadrant::FSwobodneObroty, &TKadrant::FSwobodneObroty> SwobodneObroty{this};
+    Property<&TKadrant::FSwobodneObrotyWygaszanie, &TKadrant::FSwobodneObrotyWygaszanie>
+        SwobodneObrotyWygaszanie{this};
+
+protected:
+    // Virtual operations, in slot order.
+    virtual void Rysuj();
+    virtual void RysujScene() = 0;
+    virtual void PokazPomoc();
+    virtual void InicjujOswietlenie();
+    virtual void UstawSwiatla() {}
+
+    // The rest of the set-up: window and device context, pixel format, rendering context made
+    // current, projection (which gives the lights), caption. The first statement of every
+    // descendant's constructor.
+    void Inicjuj();
+
+    void UruchomSwobodneObroty(float SzybkoscPhi, float SzybkoscTheta, float Wygaszanie);
+
+private:
+    friend struct TKadrantTestAccess;
+
+    bool UstawFormatPikseli(HDC UchwytDC);
+    void UstawRzutowanie();
+    void PrzelaczPelnyEkran();
+    void RysujOsie(float Dlugosc);
+    void RysujPokoj(float PolowaBoku, float Glebokosc);
+    void ObrotyTimer(TObject* Sender);
+    void PokazPolozenieKamery();
+    // The mouse half of the window procedure.
+    void ObsluzMysz(const TMessage& Message);
+};
