@@ -534,6 +534,7 @@ private:
 
     TStreamObject ParseObject(int Depth) {
         if (Depth >= MaxDepth) Fail("objects nested too deeply");
+        const int OpenLine = FLine;
         TStreamObject Object;
         const std::string Keyword = ParseName("'object'");
         if (SameText(Keyword, "inherited")) {
@@ -564,7 +565,10 @@ private:
         }
         for (;;) {
             SkipSpace();
-            if (AtEnd()) Fail("missing 'end' of object " + (Object.Name.empty() ? Object.ClassName : Object.Name));
+            if (AtEnd()) {
+                FLine = OpenLine;
+                Fail("missing 'end' of object " + (Object.Name.empty() ? Object.ClassName : Object.Name));
+            }
             if (AtObjectKeyword()) {
                 Object.Children.push_back(ParseObject(Depth + 1));
                 continue;
@@ -625,6 +629,7 @@ private:
                 }
             }
         } else if (C == '(') {
+            const int OpenLine = FLine;
             ++FPos;
             Value.Kind = TKind::List;
             for (;;) {
@@ -633,7 +638,10 @@ private:
                     ++FPos;
                     break;
                 }
-                if (AtEnd()) Fail("missing ')' at the end of a list");
+                if (AtEnd()) {
+                    FLine = OpenLine;
+                    Fail("missing ')' of the list opened here");
+                }
                 Value.Items.push_back(ParseValue(Depth + 1));
             }
         } else if (C == '{') {
@@ -759,6 +767,10 @@ private:
             } else {
                 Result = std::from_chars(First, Last, Value.Integer);
             }
+            // Out of range includes floats below the normal range: the conversion gives no
+            // value for those, and no form needs one.
+            if (Result.ec == std::errc::result_out_of_range)
+                Fail("number out of range " + std::string(FText.substr(Start, FPos - Start)));
             if (Result.ec != std::errc() || Result.ptr != Last)
                 Fail("invalid number " + std::string(FText.substr(Start, FPos - Start)));
         }

@@ -2,6 +2,7 @@
 // object to a form instance through the form's published table. Backend-independent; the form
 // constructor and the build-time converter (tools/formconv) both use it.
 //
+// Floats below the normal range of long double (subnormals) cannot be read from text.
 // Not supported: collection values (vaCollection, "<item ... end>" in text). The reader and the
 // parser reject them with an Exception. Single, currency and date values are read as Float and
 // written back as extended; wide strings are read as UTF-8 strings.
