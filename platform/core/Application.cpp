@@ -1,0 +1,185 @@
+// The application object and the message-loop state shared by every backend: the main form,
+// the quit message, the title, Run, exceptions shown in boxes, and the Win32 calls that only
+// reach the form (SendMessage, ShowWindow, PostQuitMessage).
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "core/Backend.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+namespace {
+
+int SavedArgc = 0;
+char** SavedArgv = nullptr;
+char FakeName[] = "kadrant";
+char* FakeArgv[] = {FakeName, nullptr};
+
+bool QuitFlag = false;
+int QuitCode = 0;
+
+std::string ProgramName() {
+    std::string Path = SavedArgc > 0 && SavedArgv && SavedArgv[0] ? SavedArgv[0] : FakeName;
+    const auto Slash = Path.find_last_of('/');
+    if (Slash != std::string::npos) Path.erase(0, Slash + 1);
+    return Path.empty() ? std::string(FakeName) : Path;
+}
+
+TApplication TheApplication;
+TScreen TheScreen;
+
+}  // namespace
+
+TApplication* Application = &TheApplication;
+TScreen* Screen = &TheScreen;
+
+namespace Core {
+
+void SetCommandLine(int Argc, char** Argv) {
+    SavedArgc = Argc;
+    SavedArgv = Argv;
+}
+
+void Shutdown() {
+    // Forms first: their windows and contexts belong to the window system.
+    while (Application->ComponentCount() > 0) delete Application->Components(Application->ComponentCount() - 1);
+    if (Backend::Initialized()) Backend::Shutdown();
+}
+
+LRESULT Deliver(TForm* Form, TMessage& Message) {
+    if (!Form) return 0;
+    try {
+        Form->WndProc(Message);
+    } catch (Exception& E) {
+        Application->ShowException(&E);
+    } catch (std::exception& E) {
+        Exception Wrapped(E.what());
+        Application->ShowException(&Wrapped);
+    } catch (...) {
+        Exception Wrapped("");
+        Application->ShowException(&Wrapped);
+    }
+    return Message.Result;
+}
+
+LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    TMessage Message{Msg, WParam, LParam, 0};
+    return Deliver(Form, Message);
+}
+
+}  // namespace Core
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    // The owned forms go before the window system does; TComponent's own cleanup then finds
+    // nothing left.
+    Core::Shutdown();
+}
+
+void TApplication::Initialize() {
+    if (Backend::Initialized()) return;
+    static int Argc = 0;
+    char** Argv = SavedArgv;
+    Argc = SavedArgc;
+    if (Argc <= 0 || !Argv) {
+        Argc = 1;
+        Argv = FakeArgv;
+    }
+    Backend::Initialize(Argc, Argv);
+}
+
+void TApplication::FormCreated(TForm* Form) {
+    if (!FMainForm) FMainForm = Form;
+}
+
+void TApplication::FormDestroyed(TForm* Form) {
+    if (FMainForm != Form) return;
+    FMainForm = nullptr;
+    // The loop ends with the main form, as it does when the form closes.
+    if (Backend::Initialized()) Backend::ExitLoop();
+}
+
+void TApplication::Run() {
+    Initialize();
+    if (FMainForm && !QuitFlag) FMainForm->Show();
+    while (!QuitFlag && FMainForm) Backend::RunLoop();
+}
+
+void TApplication::ProcessMessages() {
+    if (Backend::Initialized()) Backend::ProcessEvents(0);
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+bool TApplication::Terminated() const { return QuitFlag; }
+
+void TApplication::ShowException(Exception* E) {
+    if (!E) return;
+    MessageBoxA(FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr, E->Message.c_str(),
+                Title().c_str(), MB_OK | MB_ICONERROR);
+}
+
+AnsiString TApplication::GetTitle() const { return FTitle.IsEmpty() ? AnsiString(ProgramName()) : FTitle; }
+void TApplication::SetTitle(AnsiString Value) { FTitle = std::move(Value); }
+
+int TScreen::GetWidth() const {
+    int W = 0, H = 0;
+    if (Backend::Initialized()) Backend::ScreenSize(W, H);
+    return W;
+}
+
+int TScreen::GetHeight() const {
+    int W = 0, H = 0;
+    if (Backend::Initialized()) Backend::ScreenSize(W, H);
+    return H;
+}
+
+void PostQuitMessage(int ExitCode) {
+    QuitFlag = true;
+    QuitCode = ExitCode;
+    if (Backend::Initialized()) Backend::ExitLoop();
+}
+
+LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    TFormWindow* FormWindow = TFormWindow::FromHandle(Window);
+    if (!FormWindow) return 0;
+    return Core::Deliver(FormWindow->Form(), Msg, WParam, LParam);
+}
+
+BOOL ShowWindow(HWND Window, int Command) {
+    TFormWindow* FormWindow = TFormWindow::FromHandle(Window);
+    if (!FormWindow) return FALSE;
+    const BOOL WasVisible = FormWindow->Visible() ? TRUE : FALSE;
+    FormWindow->ShowCommand(Command);
+    return WasVisible;
+}
+
+namespace PlatformTesting {
+
+bool QuitPosted(int* ExitCode) {
+    if (ExitCode) *ExitCode = QuitCode;
+    return QuitFlag;
+}
+
+void ResetQuit() {
+    QuitFlag = false;
+    QuitCode = 0;
+}
+
+void ProcessMessagesFor(int Milliseconds) {
+    if (Backend::Initialized()) Backend::ProcessEvents(Milliseconds > 0 ? Milliseconds : 0);
+}
+
+bool ProcessMessagesUntil(const std::function<bool()>& Condition, int TimeoutMilliseconds) {
+    if (!Backend::Initialized()) return Condition();
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMilliseconds);
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() >= Deadline) return Condition();
+        Backend::ProcessEvents(5);
+    }
+    return true;
+}
+
+}  // namespace PlatformTesting

@@ -1,0 +1,116 @@
+// The one boundary between the backend-independent platform code (core/) and a window-system
+// backend (qt/ today; a Win32 one can replace it). Everything a backend must implement is in
+// namespace Backend; everything the core offers back to a backend is in namespace Core.
+// No backend type shows here: windows, timers and contexts are opaque to the core.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Messages.h"
+#include "platform/Win32.h"
+#include "platform/PlatformTesting.h"
+#include "platform/SysUtils.h"
+
+class TForm;
+class TTimer;
+class TTimerImpl;
+
+enum class TWindowState { Normal, Minimized, Maximized };
+
+// The native window of a form. Created by Backend::CreateFormWindow; from Create() on, every
+// message the window gets reaches the form's WndProc through Core::Deliver. An HWND is the
+// address of this object.
+class TFormWindow {
+public:
+    explicit TFormWindow(TForm* Form) : FForm(Form) {}
+    virtual ~TFormWindow() = default;
+    TFormWindow(const TFormWindow&) = delete;
+    TFormWindow& operator=(const TFormWindow&) = delete;
+
+    TForm* Form() const { return FForm; }
+
+    // Creates the native window, hidden, with the outer frame at the geometry given (device
+    // pixels); delivers WM_SIZE with the client size before returning.
+    virtual void Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) = 0;
+    virtual void SetCaption(const AnsiString& Caption) = 0;
+    // Outer frame, device pixels.
+    virtual void FrameGeometry(int& Left, int& Top, int& Width, int& Height) const = 0;
+    virtual void SetFrameGeometry(int Left, int Top, int Width, int Height) = 0;
+    // Client area, device pixels, as the last WM_SIZE told it.
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    virtual void SetClientSize(int Width, int Height) = 0;
+    // SW_* commands; a state change that the program asks for sends no WM_SYSCOMMAND.
+    virtual void ShowCommand(int Command) = 0;
+    virtual bool Visible() const = 0;
+    virtual TWindowState State() const = 0;
+
+    static HWND ToHandle(TFormWindow* Window) { return reinterpret_cast<HWND>(Window); }
+    static TFormWindow* FromHandle(HWND Window) { return reinterpret_cast<TFormWindow*>(Window); }
+
+private:
+    TForm* FForm;
+};
+
+namespace Backend {
+
+// Brings up the window system (exits with one line on stderr when no display is reachable).
+void Initialize(int& Argc, char** Argv);
+bool Initialized();
+// Ends the window system; every window must be gone.
+void Shutdown();
+
+// Runs the main loop until ExitLoop.
+void RunLoop();
+void ExitLoop();
+// Dispatches what is waiting (Milliseconds 0), or waits and dispatches for the time given.
+void ProcessEvents(int Milliseconds);
+// Calls Function later from the loop.
+void Post(std::function<void()> Function);
+
+// The embedded resource of that name; false when there is none.
+bool LoadResource(const std::string& Name, std::vector<std::uint8_t>& Data);
+
+TFormWindow* CreateFormWindow(TForm* Form);
+
+// Screen size in device pixels.
+void ScreenSize(int& Width, int& Height);
+// The shift state that goes with the key message being delivered (or the keyboard's now).
+TShiftState KeyShiftState();
+
+TTimerImpl* CreateTimer(TTimer* Timer);
+// Runs the timer with the interval while Active, stops it otherwise.
+void UpdateTimer(TTimerImpl* Impl, bool Active, unsigned Interval);
+void DestroyTimer(TTimerImpl* Impl);
+
+// Shows a real modal box (owner may be null); calls Shown from its loop once it is up.
+int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
+            const std::function<void(const PlatformTesting::TBoxRecord&)>& Shown);
+bool CloseOpenBox();
+
+}  // namespace Backend
+
+namespace Core {
+
+// Delivers a message to the form's window procedure; what it throws is shown, not propagated
+// into the window system.
+LRESULT Deliver(TForm* Form, TMessage& Message);
+LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// A tick of the timer, from the loop; a tick that comes while the same timer's handler is
+// still running (a modal box in it) is dropped.
+void TimerTick(TTimer* Timer);
+
+// Whether the set-up call should fail (tests). FirstUse: the first wglMakeCurrent of a context.
+bool FailureInjected(PlatformTesting::TFailure Failure, bool FirstUse = true);
+
+// The process's arguments, saved by main() before the program starts.
+void SetCommandLine(int Argc, char** Argv);
+// Destroys the forms, then the window system; main() calls it after the program returns.
+void Shutdown();
+
+}  // namespace Core

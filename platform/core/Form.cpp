@@ -1,0 +1,279 @@
+// The form: its form resource, its published table, its properties before and after the window
+// exists, and the form's own part of the window procedure. The window itself is the backend's
+// (TFormWindow); nothing here knows which window system it is.
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Backend.h"
+#include "core/FormStream.h"
+#include "platform/Forms.h"
+
+struct TStoredProperties {
+    std::vector<TDeferredProperty> Deferred;
+    bool Pending = false;
+};
+
+namespace {
+
+struct TCreation {
+    const TPublished* Table = nullptr;
+    const std::type_info* Class = nullptr;
+};
+
+thread_local TCreation CurrentCreation;
+
+template <class T, class F>
+TPublishedEntry FieldEntry(const char* Name, F Store) {
+    TPublishedEntry Entry;
+    Entry.Kind = TPublishedEntry::TKind::Property;
+    Entry.Name = Name;
+    Entry.Assign = [Name, Store](TObject* Instance, const TStreamValue& Value) {
+        T Converted{};
+        StreamValueTo(Value, Converted, Name);
+        Store(static_cast<TForm*>(Instance), Converted);
+    };
+    return Entry;
+}
+
+TPublishedEntry FontStyleEntry() {
+    TPublishedEntry Entry;
+    Entry.Kind = TPublishedEntry::TKind::Property;
+    Entry.Name = "Font.Style";
+    Entry.Assign = [](TObject* Instance, const TStreamValue& Value) {
+        if (Value.Kind != TStreamValue::TKind::Set)
+            throw Exception("property Font.Style: a set is expected");
+        static_cast<TForm*>(Instance)->Font.Style = Value.Elements;
+    };
+    return Entry;
+}
+
+std::string UpperCase(std::string Text) {
+    for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    return Text;
+}
+
+}  // namespace
+
+namespace detail {
+
+TFormCreationScope::TFormCreationScope(const TPublished& Table, const std::type_info& Class) {
+    CurrentCreation = TCreation{&Table, &Class};
+}
+
+TFormCreationScope::~TFormCreationScope() { CurrentCreation = TCreation{}; }
+
+}  // namespace detail
+
+const TPublished& TForm::Published() {
+    static const TPublished Table(
+        "TForm", nullptr,
+        {
+            PublishedProperty<&TForm::SetLeft>("Left"),
+            PublishedProperty<&TForm::SetTop>("Top"),
+            PublishedProperty<&TForm::SetWidth>("Width"),
+            PublishedProperty<&TForm::SetHeight>("Height"),
+            PublishedProperty<&TForm::SetCaption>("Caption"),
+            PublishedProperty<&TForm::Color>("Color"),
+            FieldEntry<int>("Font.Charset", [](TForm* F, int V) { F->Font.Charset = V; }),
+            FieldEntry<int>("Font.Color", [](TForm* F, int V) { F->Font.Color = V; }),
+            FieldEntry<int>("Font.Height", [](TForm* F, int V) { F->Font.Height = V; }),
+            FieldEntry<AnsiString>("Font.Name", [](TForm* F, const AnsiString& V) { F->Font.Name = V; }),
+            FontStyleEntry(),
+            PublishedProperty<&TForm::KeyPreview>("KeyPreview"),
+            PublishedProperty<&TForm::OldCreateOrder>("OldCreateOrder"),
+            PublishedProperty<&TForm::PixelsPerInch>("PixelsPerInch"),
+            PublishedProperty<&TForm::TextHeight>("TextHeight"),
+            PublishedEvent<&TForm::OnClose>("OnClose"),
+            PublishedEvent<&TForm::OnKeyDown>("OnKeyDown"),
+        });
+    return Table;
+}
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
+    const TCreation Creation = CurrentCreation;
+    // Taken once: a form that the constructor of this one creates directly gets none.
+    CurrentCreation = TCreation{};
+    if (!Creation.Table)
+        throw Exception("A form with a form resource is created through Application->CreateForm");
+    FCreatedClass = Creation.Class;
+
+    const std::string Resource = UpperCase(Creation.Table->ClassName());
+    std::vector<std::uint8_t> Data;
+    if (!Backend::LoadResource(Resource, Data)) throw Exception("Resource " + Resource + " not found");
+    const TStreamObject Object = ReadFormStream(Data.data(), Data.size());
+    auto Stored = std::make_unique<TStoredProperties>();
+    Stored->Deferred = ApplyFormObject(this, Object, *Creation.Table, TForm::Published());
+    Stored->Pending = !Stored->Deferred.empty();
+    FStored = Stored.release();
+}
+
+TForm::TForm(TComponent* AOwner, int /*Dummy*/) : TComponent(AOwner) {}
+
+TForm::~TForm() {
+    if (Application) Application->FormDestroyed(this);
+    delete FWindow;
+    FWindow = nullptr;
+    delete FStored;
+}
+
+void TForm::ApplyStoredProperties() {
+    if (!FStored || !FStored->Pending) return;
+    FStored->Pending = false;
+    ApplyDeferred(this, FStored->Deferred);
+}
+
+void TForm::AfterConstruction() { ApplyStoredProperties(); }
+
+HWND TForm::GetHandle() {
+    if (!FWindow) {
+        if (!Backend::Initialized()) throw Exception("The window system is not initialised (Application->Initialize)");
+        // Assigned before Create, so that the size message sent while the window is being
+        // created finds the window it asks about.
+        FWindow = Backend::CreateFormWindow(this);
+        FWindow->Create(FLeft, FTop, FWidth, FHeight, FCaption);
+    }
+    return TFormWindow::ToHandle(FWindow);
+}
+
+AnsiString TForm::GetCaption() const { return FCaption; }
+
+void TForm::SetCaption(AnsiString Value) {
+    FCaption = std::move(Value);
+    if (FWindow) FWindow->SetCaption(FCaption);
+}
+
+int TForm::GetClientWidth() const { return FWindow ? FWindow->ClientWidth() : FWidth; }
+int TForm::GetClientHeight() const { return FWindow ? FWindow->ClientHeight() : FHeight; }
+
+void TForm::SetClientWidth(int Value) {
+    if (FWindow)
+        FWindow->SetClientSize(Value, FWindow->ClientHeight());
+    else
+        FWidth = Value;
+}
+
+void TForm::SetClientHeight(int Value) {
+    if (FWindow)
+        FWindow->SetClientSize(FWindow->ClientWidth(), Value);
+    else
+        FHeight = Value;
+}
+
+namespace {
+struct TFrame {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+}  // namespace
+
+int TForm::GetLeft() const {
+    if (!FWindow) return FLeft;
+    TFrame F;
+    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
+    return F.Left;
+}
+int TForm::GetTop() const {
+    if (!FWindow) return FTop;
+    TFrame F;
+    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
+    return F.Top;
+}
+int TForm::GetWidth() const {
+    if (!FWindow) return FWidth;
+    TFrame F;
+    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
+    return F.Width;
+}
+int TForm::GetHeight() const {
+    if (!FWindow) return FHeight;
+    TFrame F;
+    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
+    return F.Height;
+}
+
+void TForm::SetLeft(int Value) {
+    FLeft = Value;
+    if (FWindow) FWindow->SetFrameGeometry(FLeft, GetTop(), GetWidth(), GetHeight());
+}
+void TForm::SetTop(int Value) {
+    FTop = Value;
+    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), FTop, GetWidth(), GetHeight());
+}
+void TForm::SetWidth(int Value) {
+    FWidth = Value;
+    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), GetTop(), FWidth, GetHeight());
+}
+void TForm::SetHeight(int Value) {
+    FHeight = Value;
+    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), GetTop(), GetWidth(), FHeight);
+}
+
+void TForm::Show() {
+    GetHandle();
+    FWindow->ShowCommand(SW_SHOW);
+}
+
+bool TForm::Visible() const { return FWindow && FWindow->Visible(); }
+
+void TForm::Close() {
+    TCloseAction Action = caHide;
+    if (OnClose) OnClose(this, Action);
+    if (Action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (Action) {
+    case caHide:
+        if (FWindow) FWindow->ShowCommand(SW_HIDE);
+        break;
+    case caMinimize:
+        if (FWindow) FWindow->ShowCommand(SW_MINIMIZE);
+        break;
+    case caFree:
+        // Not from inside its own message: the loop deletes it once this message is done.
+        if (FWindow) FWindow->ShowCommand(SW_HIDE);
+        Backend::Post([this] { delete this; });
+        break;
+    case caNone:
+        break;
+    }
+}
+
+void TForm::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_KEYDOWN: {
+        // The form has no child controls, so KeyPreview or not the form sees every key.
+        if (OnKeyDown) {
+            WORD Key = static_cast<WORD>(Message.WParam);
+            OnKeyDown(this, Key, Backend::KeyShiftState());
+            Message.WParam = Key;
+        }
+        break;
+    }
+    case WM_CLOSE:
+        Close();
+        break;
+    case WM_SYSCOMMAND: {
+        // Carried out only when the window is not in that state yet: the backend reports
+        // commands that the window manager has already carried out.
+        const WPARAM Command = Message.WParam & 0xFFF0;
+        if (!FWindow) break;
+        const TWindowState State = FWindow->State();
+        if (Command == SC_MAXIMIZE && State != TWindowState::Maximized)
+            FWindow->ShowCommand(SW_SHOWMAXIMIZED);
+        else if (Command == SC_MINIMIZE && State != TWindowState::Minimized)
+            FWindow->ShowCommand(SW_MINIMIZE);
+        else if (Command == SC_RESTORE && State != TWindowState::Normal)
+            FWindow->ShowCommand(SW_RESTORE);
+        else if (Command == SC_CLOSE) {
+            TMessage Close{WM_CLOSE, 0, 0, 0};
+            WndProc(Close);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

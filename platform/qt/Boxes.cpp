@@ -1,0 +1,61 @@
+// Real modal boxes: QMessageBox, application-modal and transient for the owner window. Its
+// nested loop goes on dispatching paint, size and timer messages to the forms; Qt keeps the
+// other windows' input away while it is open.
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <vector>
+
+#include "qt/QtBackend.h"
+
+namespace {
+std::vector<QMessageBox*> OpenBoxes;
+
+QMessageBox::Icon IconOf(UINT Style) {
+    switch (Style & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+}  // namespace
+
+namespace Backend {
+
+int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
+            const std::function<void(const PlatformTesting::TBoxRecord&)>& Shown) {
+    QMessageBox Dialog;
+    Dialog.setWindowTitle(QString::fromUtf8(Box.Caption.c_str()));
+    Dialog.setTextFormat(Qt::PlainText);
+    Dialog.setText(QString::fromUtf8(Box.Text.c_str()));
+    Dialog.setIcon(IconOf(Box.Style));
+    Dialog.setStandardButtons(QMessageBox::Ok);
+    Dialog.setWindowModality(Qt::ApplicationModal);
+    if (auto* Window = static_cast<TQtFormWindow*>(Owner)) {
+        Dialog.winId();
+        if (QWindow* Handle = Dialog.windowHandle()) Handle->setTransientParent(Window);
+    }
+    OpenBoxes.push_back(&Dialog);
+    if (Shown) {
+        const auto Callback = Shown;
+        const PlatformTesting::TBoxRecord Record = Box;
+        QTimer::singleShot(0, &Dialog, [Callback, Record] { Callback(Record); });
+    }
+    Dialog.exec();
+    OpenBoxes.erase(std::find(OpenBoxes.begin(), OpenBoxes.end(), &Dialog));
+    return IDOK;
+}
+
+bool CloseOpenBox() {
+    if (OpenBoxes.empty()) return false;
+    QMessageBox* Box = OpenBoxes.back();
+    if (QAbstractButton* Ok = Box->button(QMessageBox::Ok))
+        Ok->click();
+    else
+        Box->done(QMessageBox::Ok);
+    return true;
+}
+
+}  // namespace Backend

@@ -1,0 +1,170 @@
+// Device contexts, pixel formats and rendering contexts on QOpenGLContext.
+//
+// On X the visual of a window is fixed when the native window is made, which happens in the
+// form's Handle, before any pixel format is chosen. Every form window is therefore created
+// with one format that covers what a program may sensibly ask for (RGB 8/8/8, no alpha, 24
+// depth bits, 8 stencil bits, double-buffered), and ChoosePixelFormat only checks a request
+// against it: format 1 is that format, 0 means it cannot give what was asked for (colour
+// index, no OpenGL, stereo, alpha, accumulation or auxiliary buffers, or more bits than the
+// window got). A request without PFD_DOUBLEBUFFER still gets a double-buffered window.
+// Contexts are compatibility-profile contexts, so OpenGL 1.1 calls work.
+#include <GL/gl.h>
+
+#include <QOpenGLContext>
+#include <set>
+
+#include "qt/QtBackend.h"
+
+namespace {
+
+struct TRenderContext {
+    QOpenGLContext Context;
+    bool MadeCurrent = false;
+};
+
+std::set<TDeviceContext*> DeviceContexts;
+std::set<TRenderContext*> RenderContexts;
+
+TDeviceContext* Valid(HDC DeviceContext) {
+    auto* DC = reinterpret_cast<TDeviceContext*>(DeviceContext);
+    return DeviceContexts.count(DC) ? DC : nullptr;
+}
+
+TRenderContext* Valid(HGLRC Context) {
+    auto* RC = reinterpret_cast<TRenderContext*>(Context);
+    return RenderContexts.count(RC) ? RC : nullptr;
+}
+
+constexpr int OnlyFormat = 1;
+
+}  // namespace
+
+QSurfaceFormat FormWindowFormat() {
+    QSurfaceFormat Format;
+    Format.setRenderableType(QSurfaceFormat::OpenGL);
+    Format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    Format.setRedBufferSize(8);
+    Format.setGreenBufferSize(8);
+    Format.setBlueBufferSize(8);
+    Format.setAlphaBufferSize(0);
+    Format.setDepthBufferSize(24);
+    Format.setStencilBufferSize(8);
+    Format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    // Frames are presented as they are made, as the program's timer paces them.
+    Format.setSwapInterval(0);
+    return Format;
+}
+
+TDeviceContext* TQtFormWindow::DeviceContext() {
+    if (!FDeviceContext) {
+        FDeviceContext = std::make_unique<TDeviceContext>();
+        FDeviceContext->Window = this;
+        DeviceContexts.insert(FDeviceContext.get());
+    }
+    return FDeviceContext.get();
+}
+
+void ForgetDeviceContext(TDeviceContext* DeviceContext) {
+    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
+    DeviceContexts.erase(DeviceContext);
+}
+
+HDC GetDC(HWND Window) {
+    TQtFormWindow* FormWindow = TQtFormWindow::FromHandle(Window);
+    if (!FormWindow) return nullptr;
+    return reinterpret_cast<HDC>(FormWindow->DeviceContext());
+}
+
+int ReleaseDC(HWND Window, HDC DeviceContext) {
+    // The window's one device context stays valid while the window lives.
+    TDeviceContext* DC = Valid(DeviceContext);
+    return DC && DC->Window == TQtFormWindow::FromHandle(Window) ? 1 : 0;
+}
+
+int ChoosePixelFormat(HDC DeviceContext, const PIXELFORMATDESCRIPTOR* Descriptor) {
+    if (Core::FailureInjected(PlatformTesting::TFailure::ChoosePixelFormat)) return 0;
+    TDeviceContext* DC = Valid(DeviceContext);
+    if (!DC || !Descriptor) return 0;
+    const PIXELFORMATDESCRIPTOR& P = *Descriptor;
+    if (P.iPixelType != PFD_TYPE_RGBA) return 0;
+    if (!(P.dwFlags & PFD_SUPPORT_OPENGL)) return 0;
+    if (P.dwFlags & (PFD_STEREO | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI)) return 0;
+    const QSurfaceFormat Granted = DC->Window->format();
+    const int Colour = Granted.redBufferSize() + Granted.greenBufferSize() + Granted.blueBufferSize();
+    // A 32-bit request is 24 bits of colour in a 32-bit pixel on Win32.
+    if (P.cColorBits > 32 || (P.cColorBits > Colour && P.cColorBits != 32)) return 0;
+    if (P.cRedBits > Granted.redBufferSize() || P.cGreenBits > Granted.greenBufferSize() ||
+        P.cBlueBits > Granted.blueBufferSize())
+        return 0;
+    if (P.cAlphaBits > std::max(0, Granted.alphaBufferSize())) return 0;
+    if (!(P.dwFlags & PFD_DEPTH_DONTCARE) && P.cDepthBits > std::max(0, Granted.depthBufferSize())) return 0;
+    if (P.cStencilBits > std::max(0, Granted.stencilBufferSize())) return 0;
+    if (P.cAccumBits || P.cAccumRedBits || P.cAccumGreenBits || P.cAccumBlueBits || P.cAccumAlphaBits) return 0;
+    if (P.cAuxBuffers) return 0;
+    return OnlyFormat;
+}
+
+BOOL SetPixelFormat(HDC DeviceContext, int Format, const PIXELFORMATDESCRIPTOR* /*Descriptor*/) {
+    TDeviceContext* DC = Valid(DeviceContext);
+    if (!DC || Format != OnlyFormat) return FALSE;
+    if (DC->PixelFormat != 0 && DC->PixelFormat != Format) return FALSE;
+    DC->PixelFormat = Format;
+    return TRUE;
+}
+
+HGLRC wglCreateContext(HDC DeviceContext) {
+    if (Core::FailureInjected(PlatformTesting::TFailure::wglCreateContext)) return nullptr;
+    TDeviceContext* DC = Valid(DeviceContext);
+    // As on Win32, a device context without a pixel format gets no context.
+    if (!DC || DC->PixelFormat == 0) return nullptr;
+    auto RC = std::make_unique<TRenderContext>();
+    QSurfaceFormat Format = DC->Window->format();
+    Format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    RC->Context.setFormat(Format);
+    if (!RC->Context.create()) return nullptr;
+    RenderContexts.insert(RC.get());
+    return reinterpret_cast<HGLRC>(RC.release());
+}
+
+BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
+    if (!Context) {
+        if (QOpenGLContext* Current = QOpenGLContext::currentContext()) Current->doneCurrent();
+        return TRUE;
+    }
+    TRenderContext* RC = Valid(Context);
+    TDeviceContext* DC = Valid(DeviceContext);
+    if (!RC || !DC) return FALSE;
+    const bool First = !RC->MadeCurrent;
+    RC->MadeCurrent = true;
+    if (Core::FailureInjected(PlatformTesting::TFailure::wglMakeCurrent, First)) return FALSE;
+    if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
+    DC->Context = &RC->Context;
+    return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC Context) {
+    TRenderContext* RC = Valid(Context);
+    if (!RC) return FALSE;
+    if (QOpenGLContext::currentContext() == &RC->Context) RC->Context.doneCurrent();
+    for (TDeviceContext* DC : DeviceContexts)
+        if (DC->Context == &RC->Context) DC->Context = nullptr;
+    RenderContexts.erase(RC);
+    delete RC;
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC DeviceContext) {
+    TDeviceContext* DC = Valid(DeviceContext);
+    if (!DC) return FALSE;
+    QOpenGLContext* Context = QOpenGLContext::currentContext();
+    if (!Context || Context->surface() != DC->Window) Context = DC->Context;
+    if (!Context) return FALSE;
+    // A window that is not on screen has nothing to present to (and Qt would warn).
+    if (!DC->Window->isExposed()) {
+        if (QOpenGLContext::currentContext() == Context) glFlush();
+        return TRUE;
+    }
+    Context->swapBuffers(DC->Window);
+    return TRUE;
+}

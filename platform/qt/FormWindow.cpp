@@ -1,0 +1,131 @@
+// The native window of a form: a QWindow with an OpenGL surface. Geometry is kept in device
+// pixels at this boundary (Qt's is logical). The outer frame that the form asks for is known
+// only once the window manager has framed the window, so the client size is corrected once,
+// at the first expose after the frame margins are known.
+#include <QEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "qt/QtBackend.h"
+
+namespace {
+int ToLogical(int Device, qreal Ratio) { return static_cast<int>(std::lround(Device / Ratio)); }
+int ToDevice(int Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
+
+TWindowState FromQt(Qt::WindowState State) {
+    if (State & Qt::WindowMinimized) return TWindowState::Minimized;
+    if (State & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::Maximized;
+    return TWindowState::Normal;
+}
+}  // namespace
+
+TQtFormWindow::TQtFormWindow(TForm* Form) : QWindow(), TFormWindow(Form), FTranslator(this) {
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(FormWindowFormat());
+    connect(this, &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState State) { FTranslator.StateChanged(FromQt(State)); });
+}
+
+TQtFormWindow::~TQtFormWindow() {
+    if (FDeviceContext) ForgetDeviceContext(FDeviceContext.get());
+}
+
+void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) {
+    const qreal Ratio = devicePixelRatio();
+    // A form built without a resource has no size of its own.
+    FOuterWidth = Width > 0 ? Width : 640;
+    FOuterHeight = Height > 0 ? Height : 480;
+    setTitle(QString::fromUtf8(Caption.c_str()));
+    setFramePosition(QPoint(ToLogical(Left, Ratio), ToLogical(Top, Ratio)));
+    // No frame is known yet: the client takes the whole outer size until the window manager
+    // reports its margins.
+    resize(std::max(1, ToLogical(FOuterWidth, Ratio)), std::max(1, ToLogical(FOuterHeight, Ratio)));
+    create();
+    FTranslator.Created();
+}
+
+void TQtFormWindow::SetCaption(const AnsiString& Caption) { setTitle(QString::fromUtf8(Caption.c_str())); }
+
+QSize TQtFormWindow::DeviceClientSize() const {
+    const qreal Ratio = devicePixelRatio();
+    return QSize(ToDevice(width(), Ratio), ToDevice(height(), Ratio));
+}
+
+void TQtFormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) const {
+    const qreal Ratio = devicePixelRatio();
+    const QRect Frame = frameGeometry();
+    Left = ToDevice(Frame.x(), Ratio);
+    Top = ToDevice(Frame.y(), Ratio);
+    Width = ToDevice(Frame.width(), Ratio);
+    Height = ToDevice(Frame.height(), Ratio);
+}
+
+void TQtFormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
+    const qreal Ratio = devicePixelRatio();
+    const QMargins Margins = frameMargins();
+    FOuterWidth = Width;
+    FOuterHeight = Height;
+    setFramePosition(QPoint(ToLogical(Left, Ratio), ToLogical(Top, Ratio)));
+    const QSize Client(std::max(1, ToLogical(Width, Ratio) - Margins.left() - Margins.right()),
+                       std::max(1, ToLogical(Height, Ratio) - Margins.top() - Margins.bottom()));
+    if (Client != size()) {
+        resize(Client);
+        FTranslator.OwnResize();
+    }
+}
+
+void TQtFormWindow::SetClientSize(int Width, int Height) {
+    const qreal Ratio = devicePixelRatio();
+    const QSize Client(std::max(1, ToLogical(Width, Ratio)), std::max(1, ToLogical(Height, Ratio)));
+    if (Client == size()) return;
+    resize(Client);
+    FTranslator.OwnResize();
+}
+
+void TQtFormWindow::FitFrameOnce() {
+    if (FFrameFitted) return;
+    const QMargins Margins = frameMargins();
+    if (Margins.isNull()) return;
+    FFrameFitted = true;
+    if (FTranslator.State() != TWindowState::Normal) return;
+    const qreal Ratio = devicePixelRatio();
+    const QSize Client(std::max(1, ToLogical(FOuterWidth, Ratio) - Margins.left() - Margins.right()),
+                       std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
+    if (Client != size()) {
+        resize(Client);
+        FTranslator.OwnResize();
+    }
+}
+
+void TQtFormWindow::ShowCommand(int Command) {
+    const TWindowState Current = FTranslator.State();
+    switch (Command) {
+    case SW_HIDE:
+        hide();
+        break;
+    case SW_SHOWMAXIMIZED:
+        if (Current != TWindowState::Maximized) FTranslator.ExpectOwnState(TWindowState::Maximized);
+        showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        if (Current != TWindowState::Minimized) FTranslator.ExpectOwnState(TWindowState::Minimized);
+        showMinimized();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        if (Current != TWindowState::Normal) FTranslator.ExpectOwnState(TWindowState::Normal);
+        showNormal();
+        break;
+    case SW_SHOW:
+    default:
+        if (!isVisible()) setVisible(true);
+        break;
+    }
+}
+
+bool TQtFormWindow::event(QEvent* Event) {
+    if (FTranslator.Translate(Event)) return true;
+    return QWindow::event(Event);
+}

@@ -1,0 +1,222 @@
+// Qt events to window messages, encoded as Win32 encodes them, delivered synchronously to the
+// form's WndProc. Coordinates and sizes are device pixels.
+//
+// Approximations: Qt does not tell a border drag from any other size change, so WM_SIZING
+// (with the old client size still reported, and no rectangle in LParam) comes before every
+// WM_SIZE that is neither the program's own resize nor part of a change of window state.
+// Window-manager state changes (caption buttons, double-clicks) become WM_SYSCOMMAND after the
+// fact; the form's WndProc then finds the window already in that state.
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "platform/Forms.h"
+#include "qt/QtBackend.h"
+
+namespace {
+
+// The shift state of the key message being delivered, for the form's OnKeyDown.
+bool KeyDelivery = false;
+Qt::KeyboardModifiers KeyModifiers;
+
+int ToDevice(qreal Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
+
+WPARAM KeyState(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers) {
+    WPARAM State = 0;
+    if (Buttons & Qt::LeftButton) State |= MK_LBUTTON;
+    if (Buttons & Qt::RightButton) State |= MK_RBUTTON;
+    if (Buttons & Qt::MiddleButton) State |= MK_MBUTTON;
+    if (Modifiers & Qt::ShiftModifier) State |= MK_SHIFT;
+    if (Modifiers & Qt::ControlModifier) State |= MK_CONTROL;
+    return State;
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers) {
+    TShiftState Shift;
+    if (Modifiers & Qt::ShiftModifier) Shift << ssShift;
+    if (Modifiers & Qt::ControlModifier) Shift << ssCtrl;
+    if (Modifiers & Qt::AltModifier) Shift << ssAlt;
+    return Shift;
+}
+
+}  // namespace
+
+namespace Backend {
+
+TShiftState KeyShiftState() {
+    return ShiftOf(KeyDelivery ? KeyModifiers : QGuiApplication::queryKeyboardModifiers());
+}
+
+}  // namespace Backend
+
+void TMessageTranslator::Deliver(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    Core::Deliver(FWindow->Form(), Msg, WParam, LParam);
+}
+
+void TMessageTranslator::Created() {
+    FSizeKnown = false;
+    DeliverSize(false);
+}
+
+void TMessageTranslator::OwnResize() {
+    // Told now, as Win32 tells it inside the call; the resize event that Qt sends for it
+    // later then carries nothing new.
+    FOwnResizePending = true;
+    DeliverSize(false);
+}
+
+void TMessageTranslator::DeliverSize(bool MayBeBorderDrag) {
+    WPARAM Type = SIZE_RESTORED;
+    QSize Size = FWindow->DeviceClientSize();
+    if (FState == TWindowState::Minimized) {
+        Type = SIZE_MINIMIZED;
+        Size = QSize(0, 0);
+    } else if (FState == TWindowState::Maximized) {
+        Type = SIZE_MAXIMIZED;
+    }
+    if (FSizeKnown && Type == FSizeType && Size.width() == FClientWidth && Size.height() == FClientHeight) return;
+    if (MayBeBorderDrag && FSizeKnown && Type == SIZE_RESTORED && FSizeType == SIZE_RESTORED && FWindow->isVisible())
+        Deliver(WM_SIZING, WMSZ_BOTTOMRIGHT, 0);
+    FSizeKnown = true;
+    FSizeType = Type;
+    FClientWidth = Size.width();
+    FClientHeight = Size.height();
+    Deliver(WM_SIZE, Type, MAKELPARAM(FClientWidth, FClientHeight));
+}
+
+void TMessageTranslator::StateChanged(TWindowState State) {
+    if (State == FState) return;
+    const TWindowState Old = FState;
+    FState = State;
+    if (FOwnState && *FOwnState == State) {
+        FOwnState.reset();
+    } else {
+        FOwnState.reset();
+        WPARAM Command = SC_RESTORE;
+        if (State == TWindowState::Maximized)
+            Command = SC_MAXIMIZE;
+        else if (State == TWindowState::Minimized)
+            Command = SC_MINIMIZE;
+        (void)Old;
+        Deliver(WM_SYSCOMMAND, Command, 0);
+    }
+    DeliverSize(false);
+}
+
+void TMessageTranslator::SyncStateFromWindowManager() {
+    // Some window managers resize before they announce the new state; the resize belongs to
+    // the state change, so the state is asked for first.
+    if (!X11::Available() || FOwnResizePending) return;
+    const std::optional<TWindowState> State = X11::WindowManagerState(FWindow->winId());
+    if (State && *State != FState) StateChanged(*State);
+}
+
+bool TMessageTranslator::Translate(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::Resize: {
+        SyncStateFromWindowManager();
+        const bool Own = FOwnResizePending;
+        FOwnResizePending = false;
+        DeliverSize(!Own);
+        return false;
+    }
+    case QEvent::Expose:
+        if (FWindow->isExposed()) {
+            FWindow->FitFrameOnce();
+            Deliver(WM_PAINT, 0, 0);
+        }
+        return false;
+    case QEvent::UpdateRequest:
+        Deliver(WM_PAINT, 0, 0);
+        return false;
+    case QEvent::Close:
+        // The form's close protocol decides; Qt must not close (and destroy) the window.
+        Event->ignore();
+        Deliver(WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::KeyPress:
+        Key(static_cast<QKeyEvent*>(Event), true);
+        return true;
+    case QEvent::KeyRelease:
+        Key(static_cast<QKeyEvent*>(Event), false);
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        Mouse(Event);
+        return true;
+    case QEvent::MouseButtonDblClick:
+        // Without double-click messages (a window class without CS_DBLCLKS) the second press
+        // has already come as a plain press.
+        return true;
+    case QEvent::Wheel:
+        Wheel(Event);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMessageTranslator::Key(QKeyEvent* Event, bool Down) {
+    const WORD VirtualKey = VirtualKeyOf(Event);
+    if (!VirtualKey) return;
+    LPARAM Data = 1;
+    Data |= static_cast<LPARAM>((Event->nativeScanCode() > 8 ? Event->nativeScanCode() - 8 : 0) & 0xFF) << 16;
+    if (Event->modifiers() & Qt::AltModifier) Data |= LPARAM(1) << 29;
+    if (Event->isAutoRepeat() || !Down) Data |= LPARAM(1) << 30;
+    if (!Down) Data |= LPARAM(1) << 31;
+    const bool Outer = KeyDelivery;
+    const Qt::KeyboardModifiers OuterModifiers = KeyModifiers;
+    KeyDelivery = true;
+    KeyModifiers = Event->modifiers();
+    Deliver(Down ? WM_KEYDOWN : WM_KEYUP, VirtualKey, static_cast<LPARAM>(static_cast<std::uint32_t>(Data)));
+    KeyDelivery = Outer;
+    KeyModifiers = OuterModifiers;
+}
+
+void TMessageTranslator::Mouse(QEvent* Event) {
+    const auto* MouseEvent = static_cast<QMouseEvent*>(Event);
+    const qreal Ratio = FWindow->devicePixelRatio();
+    const LPARAM Position =
+        MAKELPARAM(ToDevice(MouseEvent->position().x(), Ratio), ToDevice(MouseEvent->position().y(), Ratio));
+    const WPARAM State = KeyState(MouseEvent->buttons(), MouseEvent->modifiers());
+    UINT Msg = WM_MOUSEMOVE;
+    if (Event->type() != QEvent::MouseMove) {
+        const bool Press = Event->type() == QEvent::MouseButtonPress;
+        switch (MouseEvent->button()) {
+        case Qt::LeftButton:
+            Msg = Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            break;
+        case Qt::RightButton:
+            Msg = Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            break;
+        case Qt::MiddleButton:
+            Msg = Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            break;
+        default:
+            return;
+        }
+    }
+    Deliver(Msg, State, Position);
+}
+
+void TMessageTranslator::Wheel(QEvent* Event) {
+    const auto* WheelEvent = static_cast<QWheelEvent*>(Event);
+    const int Delta = WheelEvent->angleDelta().y();
+    if (Delta == 0) return;
+    // High-resolution wheels and touchpads send parts of a notch; a message goes out for each
+    // whole notch, in the direction the parts add up to.
+    if ((Delta > 0) != (FWheelRemainder > 0) && FWheelRemainder != 0) FWheelRemainder = 0;
+    FWheelRemainder += Delta;
+    const qreal Ratio = FWindow->devicePixelRatio();
+    const LPARAM Position = MAKELPARAM(ToDevice(WheelEvent->globalPosition().x(), Ratio),
+                                       ToDevice(WheelEvent->globalPosition().y(), Ratio));
+    const WPARAM State = KeyState(WheelEvent->buttons(), WheelEvent->modifiers());
+    while (FWheelRemainder >= WHEEL_DELTA || FWheelRemainder <= -WHEEL_DELTA) {
+        const int Notch = FWheelRemainder > 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+        FWheelRemainder -= Notch;
+        Deliver(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(State), Notch), Position);
+    }
+}

@@ -1,0 +1,118 @@
+// Internal to the Qt backend: the form window, its message translator, the device context,
+// and the X11 helpers. Nothing outside platform/qt includes this.
+#pragma once
+
+#include <QWindow>
+#include <memory>
+#include <optional>
+
+#include "core/Backend.h"
+
+class QEvent;
+class QKeyEvent;
+class QOpenGLContext;
+class TQtFormWindow;
+
+// A window's one device context (Contexts.cpp).
+struct TDeviceContext {
+    TQtFormWindow* Window = nullptr;
+    int PixelFormat = 0;
+    // The context last made current on this window, for SwapBuffers.
+    QOpenGLContext* Context = nullptr;
+};
+
+// The one place where Qt's events become window messages. Every message a form window sends
+// goes through here, synchronously, to the form's WndProc.
+class TMessageTranslator {
+public:
+    explicit TMessageTranslator(TQtFormWindow* Window) : FWindow(Window) {}
+
+    // True when the event is consumed and QWindow must not see it.
+    bool Translate(QEvent* Event);
+
+    // The window has just been created: WM_SIZE with the client size.
+    void Created();
+    // The program resized the client area itself: WM_SIZE now, no WM_SIZING.
+    void OwnResize();
+    // The program asks for this state (ShowWindow): no WM_SYSCOMMAND for it.
+    void ExpectOwnState(TWindowState State) { FOwnState = State; }
+    // Qt reports a new window state.
+    void StateChanged(TWindowState State);
+
+    TWindowState State() const { return FState; }
+    int ClientWidth() const { return FClientWidth; }
+    int ClientHeight() const { return FClientHeight; }
+
+private:
+    void Deliver(UINT Msg, WPARAM WParam, LPARAM LParam);
+    void DeliverSize(bool MayBeBorderDrag);
+    void SyncStateFromWindowManager();
+    void Mouse(QEvent* Event);
+    void Wheel(QEvent* Event);
+    void Key(QKeyEvent* Event, bool Down);
+
+    TQtFormWindow* FWindow;
+    TWindowState FState = TWindowState::Normal;
+    std::optional<TWindowState> FOwnState;
+    bool FOwnResizePending = false;
+    bool FSizeKnown = false;
+    WPARAM FSizeType = 0;
+    int FClientWidth = 0, FClientHeight = 0;
+    int FWheelRemainder = 0;
+};
+
+class TQtFormWindow : public QWindow, public TFormWindow {
+public:
+    explicit TQtFormWindow(TForm* Form);
+    ~TQtFormWindow() override;
+
+    void Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) override;
+    void SetCaption(const AnsiString& Caption) override;
+    void FrameGeometry(int& Left, int& Top, int& Width, int& Height) const override;
+    void SetFrameGeometry(int Left, int Top, int Width, int Height) override;
+    int ClientWidth() const override { return FTranslator.ClientWidth(); }
+    int ClientHeight() const override { return FTranslator.ClientHeight(); }
+    void SetClientSize(int Width, int Height) override;
+    void ShowCommand(int Command) override;
+    bool Visible() const override { return isVisible(); }
+    TWindowState State() const override { return FTranslator.State(); }
+
+    // The client size Qt has now, device pixels.
+    QSize DeviceClientSize() const;
+    // Once the window manager has told the frame, the outer frame is made the size asked for.
+    void FitFrameOnce();
+
+    TDeviceContext* DeviceContext();
+
+    static TQtFormWindow* FromHandle(HWND Window) {
+        return Window ? static_cast<TQtFormWindow*>(TFormWindow::FromHandle(Window)) : nullptr;
+    }
+
+protected:
+    bool event(QEvent* Event) override;
+
+private:
+    TMessageTranslator FTranslator;
+    std::unique_ptr<TDeviceContext> FDeviceContext;
+    int FOuterWidth = 0, FOuterHeight = 0;
+    bool FFrameFitted = false;
+};
+
+// The surface format every form window is created with (see Contexts.cpp).
+QSurfaceFormat FormWindowFormat();
+// Releases what the contexts hold on a window that is going away.
+void ForgetDeviceContext(TDeviceContext* DeviceContext);
+
+// The Windows virtual-key code of the physical key (VirtualKeys.cpp); 0 for none.
+WORD VirtualKeyOf(const QKeyEvent* Event);
+
+// X11 (X11Support.cpp), all false or 0 when not on xcb.
+namespace X11 {
+bool Available();
+// Whether an X server can be reached at that display name (before Qt is up).
+bool CanOpenDisplay(const char* Name);
+// The keysym at level 0 of group 0 of the keycode: the unshifted meaning of the physical key.
+unsigned long LevelZeroKeySym(unsigned Keycode);
+// The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
+std::optional<TWindowState> WindowManagerState(unsigned long Window);
+}  // namespace X11

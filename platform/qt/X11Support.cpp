@@ -1,0 +1,82 @@
+// What the backend asks of X directly: the display check before Qt starts, the unshifted
+// keysym of a keycode, and the window manager's idea of a window's state. Qt's own X
+// connection is used once Qt is up. X's headers come last: their macros clash with Qt's names.
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include "qt/QtBackend.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* QtDisplay() {
+    auto* App = qGuiApp;
+    if (!App) return nullptr;
+    auto* X = App->nativeInterface<QNativeInterface::QX11Application>();
+    return X ? X->display() : nullptr;
+}
+
+}  // namespace
+
+namespace X11 {
+
+bool Available() { return QtDisplay() != nullptr; }
+
+bool CanOpenDisplay(const char* Name) {
+    Display* D = XOpenDisplay(Name);
+    if (!D) return false;
+    XCloseDisplay(D);
+    return true;
+}
+
+unsigned long LevelZeroKeySym(unsigned Keycode) {
+    Display* D = QtDisplay();
+    if (!D || Keycode > 255) return 0;
+    return XkbKeycodeToKeysym(D, static_cast<KeyCode>(Keycode), 0, 0);
+}
+
+std::optional<TWindowState> WindowManagerState(unsigned long Window) {
+    Display* D = QtDisplay();
+    if (!D || !Window) return std::nullopt;
+    static const Atom State = XInternAtom(D, "_NET_WM_STATE", False);
+    static const Atom Hidden = XInternAtom(D, "_NET_WM_STATE_HIDDEN", False);
+    static const Atom Vertical = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    static const Atom Horizontal = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    static const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
+    // Without a window manager the property is only what Qt itself wrote into it.
+    {
+        Atom Type = 0;
+        int Format = 0;
+        unsigned long Count = 0, After = 0;
+        unsigned char* Data = nullptr;
+        const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type, &Format,
+                                              &Count, &After, &Data);
+        const bool Managed = Result == Success && Data && Count == 1;
+        if (Data) XFree(Data);
+        if (!Managed) return std::nullopt;
+    }
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, Window, State, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) != Success)
+        return std::nullopt;
+    bool IsHidden = false, IsVertical = false, IsHorizontal = false;
+    if (Data && Format == 32) {
+        const auto* Atoms = reinterpret_cast<const Atom*>(Data);
+        for (unsigned long I = 0; I < Count; ++I) {
+            IsHidden |= Atoms[I] == Hidden;
+            IsVertical |= Atoms[I] == Vertical;
+            IsHorizontal |= Atoms[I] == Horizontal;
+        }
+    }
+    if (Data) XFree(Data);
+    if (IsHidden) return TWindowState::Minimized;
+    if (IsVertical && IsHorizontal) return TWindowState::Maximized;
+    return TWindowState::Normal;
+}
+
+}  // namespace X11
