@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and
+# runs the whole test suite there; any sanitizer report fails its test. Leaks that belong to
+# the graphics driver, Qt or the X libraries are suppressed by tests/reliability/lsan.supp.
+#   bash scripts/sanitize.sh [extra ctest arguments...]
+set -eu
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${KADRANT_ASAN_BUILD_DIR:-build-asan}
+jobs=$(nproc)
+start=$SECONDS
+
+cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# detect_leaks: LeakSanitizer at exit. abort_on_error/halt_on_error: the first report ends
+# the process with a failure status. verify_asan_link_order=0: the reliability tests preload
+# a small OpenGL error-counting shim, which then comes before the sanitizer's runtime.
+# print_suppressions=0: a suppressed driver leak must not add lines to a program's stderr
+# (the no-display test counts them).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:detect_odr_violation=0:verify_asan_link_order=0:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/tests/reliability/lsan.supp:print_suppressions=0:report_objects=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
+# Mesa's software rasteriser under the sanitizers: fewer threads keep its run time down.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 "$@" || status=$?
+echo "sanitize: $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s, ctest status $status"
+exit $status

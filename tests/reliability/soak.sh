@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Soak: the demo presents FRAMES frames under random drags of both buttons, wheel steps and
+# keys (never Esc or F1) sent by real X input as fast as it renders. It must stay up, raise
+# no OpenGL error (the preloaded glcheck shim drains the error state after every frame) and
+# grow its resident memory after the warm-up by at most MAX_KB. Esc then ends it with 0.
+#   soak.sh DEMO GLCHECK_SHIM XDRIVE FRAMES [MAX_KB] [SEED]
+KADRANT_EXE=$1
+shim=$2
+xdrive=$3
+frames=$4
+max_kb=${5:-1024}
+seed=${6:-$RANDOM}
+. "$(dirname "$0")/lib.sh"
+
+export KADRANT_TEST_GLCHECK="$work/frames"
+export LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
+start_demo
+win=$(wait_main_window 60)
+unset LD_PRELOAD
+focus "$win"
+note "window $win, seed $seed"
+# the warm-up: a fifth of the run, at most 10,000 frames
+warm=$((frames / 5)); [ $warm -gt 10000 ] && warm=10000
+"$xdrive" --pid "$demo_pid" --window "$win" --counter "$KADRANT_TEST_GLCHECK" --frames "$frames" \
+  --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb"
+result=$?
+alive || fail "the demo ended during the soak: $(tail -n 30 "$work/stderr")"
+focus "$win"
+xdotool key Escape
+rc=$(wait_exit 60)
+[ "$rc" = 0 ] || fail "Esc ended the demo with $rc after the soak: $(tail -n 30 "$work/stderr")"
+[ $result = 0 ] || fail "the soak failed (seed $seed)"
+echo "soak: passed"

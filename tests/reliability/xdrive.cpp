@@ -1,0 +1,304 @@
+// Drives a running demo with real X input (XTest) for the soak: random left and right drags,
+// wheel steps and keys (never Esc or F1), each sent as soon as the previous one has been
+// answered with a frame, until the program has presented the number of frames asked for.
+// Frames and OpenGL errors come from the counter file that the preloaded glcheck shim keeps;
+// resident memory from /proc. Exits 0 when the program stayed up, raised no OpenGL error and
+// its resident memory after the warm-up grew by no more than the limit.
+//
+//   kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] [--seed N]
+//                  [--max-growth-kb N]
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TOptions {
+    long Pid = 0;
+    Window Target = 0;
+    std::string Counter;
+    unsigned long long Frames = 0;
+    unsigned long long Warmup = 0;
+    unsigned Seed = 1;
+    long MaxGrowthKb = 1024;
+};
+
+struct TCount {
+    unsigned long long Frames = 0;
+    unsigned long long Errors = 0;
+    unsigned First = 0;
+};
+
+bool ReadCount(const std::string& File, TCount& Count)
+{
+    std::ifstream In(File);
+    std::string Line;
+    if (!std::getline(In, Line))
+        return false;
+    TCount C;
+    if (std::sscanf(Line.c_str(), "frames %llu errors %llu first %x", &C.Frames, &C.Errors, &C.First) != 3)
+        return false;
+    Count = C;
+    return true;
+}
+
+// Resident set in kB, or -1 when the process is gone or a zombie.
+long ResidentKb(long Pid)
+{
+    std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
+    std::string Line;
+    long Rss = -1;
+    bool Zombie = false;
+    while (std::getline(In, Line)) {
+        if (Line.rfind("State:", 0) == 0 && Line.find('Z') != std::string::npos)
+            Zombie = true;
+        if (Line.rfind("VmRSS:", 0) == 0)
+            Rss = std::strtol(Line.c_str() + 6, nullptr, 10);
+    }
+    return Zombie ? -1 : Rss;
+}
+
+class TDriver {
+public:
+    TDriver(const TOptions& Options) : FOptions(Options), FRandom(Options.Seed) {}
+    ~TDriver()
+    {
+        if (FDisplay)
+            XCloseDisplay(FDisplay);
+    }
+    TDriver(const TDriver&) = delete;
+    TDriver& operator=(const TDriver&) = delete;
+
+    int Run();
+
+private:
+    bool Geometry(int& X, int& Y, int& W, int& H);
+    void RandomPoint(int& X, int& Y);
+    void Move(int X, int Y);
+    void WaitFrame(unsigned long long After, int TimeoutMs);
+    void Drag(unsigned Button);
+    void Wheel();
+    void Key();
+    bool Update();
+
+    TOptions FOptions;
+    std::mt19937 FRandom;
+    Display* FDisplay = nullptr;
+    TCount FCount;
+    std::vector<KeyCode> FKeys;
+    KeyCode FReturn = 0;
+    unsigned long long FActions = 0;
+};
+
+bool TDriver::Geometry(int& X, int& Y, int& W, int& H)
+{
+    XWindowAttributes A;
+    if (!XGetWindowAttributes(FDisplay, FOptions.Target, &A))
+        return false;
+    Window Child;
+    XTranslateCoordinates(FDisplay, FOptions.Target, XDefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
+    W = A.width;
+    H = A.height;
+    return true;
+}
+
+void TDriver::RandomPoint(int& X, int& Y)
+{
+    int Wx = 0, Wy = 0, W = 1, H = 1;
+    Geometry(Wx, Wy, W, H);
+    // keep clear of the border so that every event lands in the client area
+    int Mx = W > 20 ? 10 : 0, My = H > 20 ? 10 : 0;
+    X = Wx + Mx + static_cast<int>(FRandom() % static_cast<unsigned>(std::max(1, W - 2 * Mx)));
+    Y = Wy + My + static_cast<int>(FRandom() % static_cast<unsigned>(std::max(1, H - 2 * My)));
+}
+
+void TDriver::Move(int X, int Y)
+{
+    XTestFakeMotionEvent(FDisplay, XDefaultScreen(FDisplay), X, Y, CurrentTime);
+    XSync(FDisplay, False);
+}
+
+bool TDriver::Update()
+{
+    return ReadCount(FOptions.Counter, FCount);
+}
+
+// Paces the input by the program's own frames, so that the X queue never piles up: waits
+// until a frame newer than After has been presented (or the time is up; motion events may be
+// merged by the toolkit and then answer with fewer frames).
+void TDriver::WaitFrame(unsigned long long After, int TimeoutMs)
+{
+    auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (std::chrono::steady_clock::now() < End) {
+        if (Update() && FCount.Frames > After)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void TDriver::Drag(unsigned Button)
+{
+    int X, Y;
+    RandomPoint(X, Y);
+    Move(X, Y);
+    XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
+    XSync(FDisplay, False);
+    int Steps = 2 + static_cast<int>(FRandom() % 8);
+    std::uniform_int_distribution<int> Step(-40, 40);
+    for (int I = 0; I < Steps; ++I) {
+        X += Step(FRandom);
+        Y += Step(FRandom);
+        unsigned long long Before = FCount.Frames;
+        Move(X, Y);
+        WaitFrame(Before, 100);
+    }
+    XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
+    XSync(FDisplay, False);
+}
+
+void TDriver::Wheel()
+{
+    int X, Y;
+    RandomPoint(X, Y);
+    Move(X, Y);
+    unsigned Button = FRandom() % 2 ? 4 : 5;
+    int Steps = 1 + static_cast<int>(FRandom() % 5);
+    for (int I = 0; I < Steps; ++I) {
+        unsigned long long Before = FCount.Frames;
+        XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
+        XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
+        XSync(FDisplay, False);
+        WaitFrame(Before, 100);
+    }
+}
+
+void TDriver::Key()
+{
+    // Enter toggles the maximised state: now and then only, it resizes the whole window
+    KeyCode Code = FRandom() % 100 == 0 ? FReturn : FKeys[FRandom() % FKeys.size()];
+    if (!Code)
+        return;
+    unsigned long long Before = FCount.Frames;
+    XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
+    XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
+    XSync(FDisplay, False);
+    WaitFrame(Before, 200);
+}
+
+int TDriver::Run()
+{
+    FDisplay = XOpenDisplay(nullptr);
+    if (!FDisplay) {
+        std::fprintf(stderr, "xdrive: cannot open the display\n");
+        return 2;
+    }
+    int Ev, Er, Major, Minor;
+    if (!XTestQueryExtension(FDisplay, &Ev, &Er, &Major, &Minor)) {
+        std::fprintf(stderr, "xdrive: the X server has no XTest\n");
+        return 2;
+    }
+    // the demo's bindings (digits, plus, minus, A, B, M, N, T) and a few keys without one
+    for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "equal", "plus", "minus", "a", "b", "m",
+                             "n", "t", "q", "Up", "Left", "KP_1", "KP_Add"}) {
+        KeyCode Code = XKeysymToKeycode(FDisplay, XStringToKeysym(Name));
+        if (Code)
+            FKeys.push_back(Code);
+    }
+    FReturn = XKeysymToKeycode(FDisplay, XK_Return);
+    if (FKeys.empty()) {
+        std::fprintf(stderr, "xdrive: no key codes\n");
+        return 2;
+    }
+    for (int I = 0; I < 100 && !Update(); ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    long WarmRss = -1, PeakRss = -1;
+    unsigned long long NextReport = FOptions.Frames / 10;
+    bool Gone = false;
+    while (FCount.Frames < FOptions.Frames) {
+        switch (FRandom() % 4) {
+        case 0: Drag(Button1); break;
+        case 1: Drag(Button3); break;
+        case 2: Wheel(); break;
+        default: Key(); break;
+        }
+        ++FActions;
+        Update();
+        long Rss = ResidentKb(FOptions.Pid);
+        if (Rss < 0 || kill(static_cast<pid_t>(FOptions.Pid), 0) != 0) {
+            Gone = true;
+            break;
+        }
+        if (WarmRss < 0 && FCount.Frames >= FOptions.Warmup)
+            WarmRss = Rss;
+        if (WarmRss >= 0 && Rss > PeakRss)
+            PeakRss = Rss;
+        if (FCount.Frames >= NextReport) {
+            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB\n", FCount.Frames, FActions, Rss);
+            NextReport += std::max(1ULL, FOptions.Frames / 10);
+        }
+    }
+    long EndRss = ResidentKb(FOptions.Pid);
+    if (Gone || EndRss < 0) {
+        std::printf("soak: the program ended after %llu frames\n", FCount.Frames);
+        return 1;
+    }
+    long Growth = EndRss - WarmRss;
+    std::printf("soak: frames %llu actions %llu gl-errors %llu (first 0x%04x) rss-after-warmup %ld kB "
+                "rss-end %ld kB growth %ld kB peak %ld kB\n",
+                FCount.Frames, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
+    bool Ok = true;
+    if (FCount.Errors) {
+        std::printf("soak: FAILED: OpenGL errors\n");
+        Ok = false;
+    }
+    if (Growth > FOptions.MaxGrowthKb) {
+        std::printf("soak: FAILED: resident memory grew by %ld kB (limit %ld kB)\n", Growth, FOptions.MaxGrowthKb);
+        Ok = false;
+    }
+    return Ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv)
+{
+    TOptions O;
+    for (int I = 1; I + 1 < Argc; I += 2) {
+        std::string Key = Argv[I];
+        const char* Value = Argv[I + 1];
+        if (Key == "--pid") O.Pid = std::strtol(Value, nullptr, 10);
+        else if (Key == "--window") O.Target = std::strtoul(Value, nullptr, 0);
+        else if (Key == "--counter") O.Counter = Value;
+        else if (Key == "--frames") O.Frames = std::strtoull(Value, nullptr, 10);
+        else if (Key == "--warmup") O.Warmup = std::strtoull(Value, nullptr, 10);
+        else if (Key == "--seed") O.Seed = static_cast<unsigned>(std::strtoul(Value, nullptr, 10));
+        else if (Key == "--max-growth-kb") O.MaxGrowthKb = std::strtol(Value, nullptr, 10);
+        else {
+            std::fprintf(stderr, "xdrive: unknown option %s\n", Key.c_str());
+            return 2;
+        }
+    }
+    if (!O.Pid || !O.Target || O.Counter.empty() || !O.Frames) {
+        std::fprintf(stderr, "usage: kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] "
+                             "[--seed N] [--max-growth-kb N]\n");
+        return 2;
+    }
+    if (!O.Warmup)
+        O.Warmup = O.Frames / 10;
+    TDriver D(O);
+    return D.Run();
+}
