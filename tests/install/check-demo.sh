@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# check-demo.sh <kadrant launcher> <work folder>
+# Starts the installed demo (inside an X server of its own) from a folder other than its own, as
+# a desktop would, and reads its frame back from the screen: the lit cube and floor, not a black
+# or flat window; then Esc must end it with status 0. A texture the launcher failed to find would
+# stop the demo at a message box before its window shows, and the wait for the window fails.
+set -u
+here=$(dirname "$(readlink -f "$0")")
+. "$here/x-helpers.sh"
+launcher=$1 work=$2
+mkdir -p "$work"
+cd "$work" || exit 1
+
+start_program "$work/kadrant.log" "$launcher"
+wait_window '^Kadrant, OpenGL' 120
+echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
+
+deadline=$((SECONDS + 60))
+while :; do
+  capture "$work/frame.png"
+  lit=$(lit_fraction "$work/frame.png")
+  colours=$(colour_count "$work/frame.png")
+  # The black background leaves most of the window dark; the cube, its mirror image and the
+  # checkered floor light a good part of it in many shades.
+  if awk -v f="$lit" 'BEGIN { exit !(f > 0.05 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
+    break
+  fi
+  [ $SECONDS -lt $deadline ] || fail "frame: $lit of the window lit in $colours colours; want a lit scene; see $work/frame.png"
+  sleep 0.5
+done
+echo "frame: $lit of the window lit, $colours colours"
+
+press_escape_and_wait
+[ "$PROGRAM_STATUS" -eq 0 ] || fail "the demo ended with status $PROGRAM_STATUS after Esc"
+echo "PASS: the installed demo drew its scene and ended with 0 on Esc"

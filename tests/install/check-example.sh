@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# check-example.sh <kwadryki> <work folder> [<png to keep>]
+# Runs the quadrics example (inside an X server of its own) and reads its frame back from the
+# screen once its damped turn has come to rest: the sphere at the centre in its own orange-red,
+# the background colour of its form file in a corner; then Esc must end it with status 0.
+set -u
+here=$(dirname "$(readlink -f "$0")")
+. "$here/x-helpers.sh"
+program=$1 work=$2 keep=${3:-}
+mkdir -p "$work"
+
+start_program "$work/kwadryki.log" "$program"
+# The damped rotation writes its speeds into the caption; it stops at exactly 0, 0.
+wait_window 'Phi=0, Theta=0$' 180
+echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
+
+# KolorTla = 4202512 (0x402010) in the form file: red 0x10, green 0x20, blue 0x40.
+background="16 32 64"
+deadline=$((SECONDS + 60))
+while :; do
+  capture "$work/frame.png"
+  # Lower left of the centre, off the axes: the front of the sphere, radius 0.7 at distance 10.
+  cx=$((WIN_W / 2 - WIN_W / 25)) cy=$((WIN_H / 2 + WIN_W / 25))
+  read -r r g b <<<"$(rgb_at "$work/frame.png" "$cx" "$cy")"
+  corner=$(rgb_at "$work/frame.png" 8 8 5)
+  if [ "$corner" = "$background" ] && [ "$r" -gt 100 ] && [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 60)) ]; then
+    break
+  fi
+  [ $SECONDS -lt $deadline ] || fail "frame: sphere at ($cx,$cy) is ($r $g $b), want an orange red; corner is ($corner), want ($background); see $work/frame.png"
+  sleep 0.5
+done
+echo "sphere ($r $g $b), background ($corner)"
+[ -n "$keep" ] && cp "$work/frame.png" "$keep"
+
+press_escape_and_wait
+[ "$PROGRAM_STATUS" -eq 0 ] || fail "kwadryki ended with status $PROGRAM_STATUS after Esc"
+echo "PASS: kwadryki drew its scene and ended with 0 on Esc"
