@@ -1,0 +1,1086 @@
+// TKadrant in a real window: set-up, properties, frames read back, lighting and fog state, keys,
+// the mouse camera, free rotation and its long run.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "TestView.h"
+#include "platform/Forms.h"
+#include "platform/PlatformTesting.h"
+
+namespace {
+
+using A = TKadrantTestAccess;
+using PlatformTesting::TFailure;
+
+bool Szary(TKlatka::TPiksel P) {
+    return P.R == P.G && P.G == P.B && P.R > 40;
+}
+bool Niebieskawy(TKlatka::TPiksel P) {
+    return P.R == P.G && P.B > P.R + 20;
+}
+
+// Whether a pixel in the rectangle around (X, Y) passes the test: lines may land on either
+// side of a pixel boundary.
+bool GdziesWokol(const TKlatka& K, int X, int Y, int Promien,
+                 const std::function<bool(TKlatka::TPiksel)>& Test) {
+    for (int y = Y - Promien; y <= Y + Promien; ++y)
+        for (int x = X - Promien; x <= X + Promien; ++x)
+            if (x >= 0 && y >= 0 && x < K.Szerokosc && y < K.Wysokosc && Test(K.Piksel(x, y))) return true;
+    return false;
+}
+
+class KadrantSetUp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Application->Initialize();
+        PlatformTesting::RecordBoxes(true);
+    }
+    void SetUp() override { PlatformTesting::ClearRecordedBoxes(); }
+    void TearDown() override { PlatformTesting::ResetQuit(); }
+};
+
+class KadrantForm : public KadrantSetUp {
+protected:
+    void SetUp() override {
+        KadrantSetUp::SetUp();
+        Application->CreateForm(ClassOf<TTestView>, &Form);
+        Form->Show();
+        PlatformTesting::ProcessMessagesFor(30);
+        W = Form->ClientWidth;
+        H = Form->ClientHeight;
+        Form->LiczbaKlatek = 0;
+    }
+    void TearDown() override {
+        delete Form;
+        KadrantSetUp::TearDown();
+    }
+
+    void Wyslij(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) { ::Wyslij(*Form, Msg, WParam, LParam); }
+    void Nacisnij(bool Lewy, int X, int Y) {
+        Wyslij(Lewy ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, Lewy ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(X, Y));
+    }
+    void Przesun(WPARAM Przyciski, int X, int Y) { Wyslij(WM_MOUSEMOVE, Przyciski, MAKELPARAM(X, Y)); }
+    void Pusc(bool Lewy, int X, int Y) { Wyslij(Lewy ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MAKELPARAM(X, Y)); }
+    void Kolko(int Delta, int Klawisze = 0) {
+        Wyslij(WM_MOUSEWHEEL, MAKEWPARAM(Klawisze, Delta), MAKELPARAM(10, 10));
+    }
+    void Klawisz(WORD Key) { Wyslij(WM_KEYDOWN, Key, 0); }
+    TKlatka Klatka() {
+        Form->Rysuj();
+        return OdczytajKlatke(*Form);
+    }
+    std::string Tytul() const { return Form->Caption().str(); }
+    TTimer& Timer() const { return *A::TimerObrotow(*Form); }
+
+    TTestView* Form = nullptr;
+    int W = 0, H = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TEST_F(KadrantForm, FreshFormHasTheDefaults) {
+    TKadrant& K = *Form;
+    EXPECT_EQ(A::KameraR(K), 10.0f);
+    for (float* Pole :
+         {&A::KameraPhi(K), &A::KameraTheta(K), &A::KameraDPhi(K), &A::KameraDTheta(K), &A::KameraX(K),
+          &A::KameraY(K), &A::KameraDX(K), &A::KameraDY(K), &A::SzybkoscPhi(K), &A::SzybkoscTheta(K)})
+        EXPECT_EQ(*Pole, 0.0f);
+    for (int* Pole : {&A::MyszX(K), &A::MyszY(K), &A::MyszXPoprzednia(K), &A::MyszYPoprzednia(K)})
+        EXPECT_EQ(*Pole, 0);
+    EXPECT_EQ(TColor(K.KolorTla), 0);
+    EXPECT_EQ(float(K.NatezenieSwiatlaOtoczenia), 0.3f);
+    EXPECT_EQ(float(K.SwobodneObrotyWygaszanie), 0.3f);
+    EXPECT_TRUE(K.SwobodneObroty);
+    EXPECT_TRUE(K.ObslugaMyszy);
+    EXPECT_TRUE(K.Teksturowanie);
+    EXPECT_FALSE(K.NieruchomyPokoj);
+    EXPECT_EQ(TColor(K.NieruchomyPokoj_Kolor), 0xFF0000);
+    EXPECT_FALSE(K.Mgla);
+    EXPECT_FALSE(Form->PokazInformacje);
+    EXPECT_FALSE(Form->PokazOsie);
+    EXPECT_FALSE(A::PelnyEkran(K));
+    ASSERT_NE(A::TimerObrotow(K), nullptr);
+    EXPECT_FALSE(Timer().Enabled);
+    EXPECT_EQ(unsigned(Timer().Interval), 10u);
+    EXPECT_TRUE(bool(Timer().OnTimer));
+    EXPECT_EQ(Timer().GetOwner(), Form);
+    EXPECT_NE(A::UchwytDC(K), nullptr);
+    EXPECT_NE(A::UchwytRC(K), nullptr);
+    EXPECT_TRUE(PlatformTesting::RecordedBoxes().empty());
+}
+
+TEST_F(KadrantForm, CaptionNamesTheContextsVersion) {
+    const char* Wersja = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(Wersja, nullptr);
+    ASSERT_NE(std::string(Wersja), "");
+    EXPECT_EQ(Tytul(), std::string("Kadrant, OpenGL ") + Wersja);
+}
+
+TEST_F(KadrantSetUp, HooksOfTheFinishedClassRunDuringSetUpOnItsDefaultFields) {
+    TTestView* Form = nullptr;
+    Application->CreateForm(ClassOf<TTestView>, &Form);
+    // Every call made during construction came before the constructor body went on, and the
+    // last one (the projection of the set-up) had the new context current. The lights were
+    // given under the identity: the light at (0, 0, 0, 1) sits at the eye.
+    GLfloat Pozycja[4] = {-1, -1, -1, -1};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, Pozycja);
+    EXPECT_EQ(Pozycja[0], 0.0f);
+    EXPECT_EQ(Pozycja[1], 0.0f);
+    EXPECT_EQ(Pozycja[2], 0.0f);
+    EXPECT_EQ(Pozycja[3], 1.0f);
+    ASSERT_FALSE(Form->Swiatla.empty());
+    for (const auto& Wywolanie : Form->Swiatla) EXPECT_FALSE(Wywolanie.PoKonstruktorze);
+    EXPECT_TRUE(Form->Swiatla.back().ZKontekstem);
+    const std::size_t Przed = Form->Swiatla.size();
+    Form->NatezenieSwiatlaOtoczenia = 0.4f;
+    ASSERT_EQ(Form->Swiatla.size(), Przed + 1);
+    EXPECT_TRUE(Form->Swiatla.back().PoKonstruktorze);
+    delete Form;
+}
+
+TEST_F(KadrantSetUp, OnlyTheMostDerivedConstructorsCallSetsUpAndResourceValuesTakeEffect) {
+    PlatformTesting::InjectFailure(TFailure::ChoosePixelFormat, true);
+    TDerivedView* Form = nullptr;
+    Application->CreateForm(ClassOf<TDerivedView>, &Form);
+    PlatformTesting::InjectFailure(TFailure::ChoosePixelFormat, false);
+    ASSERT_NE(Form, nullptr);
+    // One set-up, so one pixel-format message, though two constructors called Inicjuj.
+    int Komunikaty = 0;
+    for (const auto& Box : PlatformTesting::RecordedBoxes())
+        if (Box.Text == "Nie udało się ustalić formatu pikseli") ++Komunikaty;
+    EXPECT_EQ(Komunikaty, 1);
+    EXPECT_GE(Form->LiczbaSwiatelPochodnej, 1);
+    EXPECT_EQ(Form->LiczbaSwiatelPochodnej, static_cast<int>(Form->Swiatla.size()));
+    EXPECT_EQ(TColor(Form->KolorTla), 255);
+    EXPECT_TRUE(Form->NieruchomyPokoj);
+    EXPECT_EQ(float(Form->SwobodneObrotyWygaszanie), 0.5f);
+    EXPECT_EQ(Form->Caption().str().rfind("Kadrant, OpenGL ", 0), 0u);
+    delete Form;
+}
+
+TEST_F(KadrantSetUp, AConstructorWithoutInicjujFailsAtCreation) {
+    TForgetfulView* Form = nullptr;
+    try {
+        Application->CreateForm(ClassOf<TForgetfulView>, &Form);
+        ADD_FAILURE() << "CreateForm returned";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message.str(), "TForgetfulView: its constructor must call Inicjuj() first");
+    }
+    EXPECT_EQ(Form, nullptr);
+}
+
+TEST_F(KadrantSetUp, DummyConstructorLeavesEverythingZeroAndDestroyingPostsQuit) {
+    auto* Form = new TTestView(nullptr, 0);
+    TKadrant& K = *Form;
+    EXPECT_EQ(A::TimerObrotow(K), nullptr);
+    EXPECT_EQ(A::UchwytDC(K), nullptr);
+    EXPECT_EQ(A::UchwytRC(K), nullptr);
+    EXPECT_EQ(A::KameraR(K), 0.0f);
+    EXPECT_FALSE(K.ObslugaMyszy);
+    EXPECT_FALSE(K.SwobodneObroty);
+    EXPECT_FALSE(K.Teksturowanie);
+    EXPECT_EQ(float(K.NatezenieSwiatlaOtoczenia), 0.0f);
+    EXPECT_EQ(float(K.SwobodneObrotyWygaszanie), 0.0f);
+    EXPECT_EQ(TColor(K.NieruchomyPokoj_Kolor), 0);
+    EXPECT_FALSE(Form->HandleAllocated());
+    EXPECT_TRUE(Form->Swiatla.empty());
+    PlatformTesting::ResetQuit();
+    delete Form;
+    int Kod = -1;
+    EXPECT_TRUE(PlatformTesting::QuitPosted(&Kod));
+    EXPECT_EQ(Kod, 0);
+}
+
+TEST_F(KadrantSetUp, DestroyingAFormPostsQuitWithCodeZero) {
+    TTestView* Form = nullptr;
+    Application->CreateForm(ClassOf<TTestView>, &Form);
+    PlatformTesting::ResetQuit();
+    delete Form;
+    int Kod = -1;
+    EXPECT_TRUE(PlatformTesting::QuitPosted(&Kod));
+    EXPECT_EQ(Kod, 0);
+}
+
+struct TPorazka {
+    TFailure Porazka;
+    const char* Komunikat;
+};
+
+class KadrantFailure : public KadrantSetUp, public ::testing::WithParamInterface<TPorazka> {};
+
+TEST_P(KadrantFailure, IsShownAndConstructionCarriesOn) {
+    PlatformTesting::InjectFailure(GetParam().Porazka, true);
+    TTestView* Form = nullptr;
+    Application->CreateForm(ClassOf<TTestView>, &Form);
+    PlatformTesting::InjectFailure(GetParam().Porazka, false);
+    ASSERT_NE(Form, nullptr);
+    const auto Boxes = PlatformTesting::RecordedBoxes();
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.front().Text.str(), GetParam().Komunikat);
+    // The later steps ran: the projection gave the lights and the caption was written.
+    EXPECT_FALSE(Form->Swiatla.empty());
+    EXPECT_EQ(Form->Caption().str().rfind("Kadrant, OpenGL ", 0), 0u);
+    if (GetParam().Porazka == TFailure::wglMakeCurrent) {
+        EXPECT_EQ(Form->Caption().str(), "Kadrant, OpenGL ");
+        EXPECT_FALSE(Form->Mgla);
+    }
+    delete Form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kadrant, KadrantFailure,
+    ::testing::Values(TPorazka{TFailure::ChoosePixelFormat, "Nie udało się ustalić formatu pikseli"},
+                      TPorazka{TFailure::wglCreateContext, "Nie udało się pobrać uchwytu kontekstu grafiki"},
+                      TPorazka{TFailure::wglMakeCurrent, "Inicjacja grafiki OpenGL nie powiodła się"}));
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+TEST_F(KadrantForm, PublishedTableListsTheNineProperties) {
+    const TPublished& Table = TKadrant::Published();
+    EXPECT_STREQ(Table.ClassName(), "TKadrant");
+    EXPECT_EQ(Table.Parent(), &TForm::Published());
+    EXPECT_EQ(Table.Entries().size(), 9u);
+    for (const char* Nazwa :
+         {"ObslugaMyszy", "KolorTla", "NatezenieSwiatlaOtoczenia", "NieruchomyPokoj", "NieruchomyPokoj_Kolor",
+          "Mgla", "Teksturowanie", "SwobodneObroty", "SwobodneObrotyWygaszanie"}) {
+        const TPublished* Owner = nullptr;
+        const TPublishedEntry* Entry = TTestView::Published().Find(Nazwa, &Owner);
+        ASSERT_NE(Entry, nullptr) << Nazwa;
+        EXPECT_EQ(Owner, &Table) << Nazwa;
+    }
+    // Assigned through the table, a property with a setter renders as any assignment does.
+    TStreamValue Value;
+    Value.Kind = TStreamValue::TKind::Integer;
+    Value.Integer = 0x00FF00;
+    Table.Find("KolorTla")->Assign(Form, Value);
+    EXPECT_EQ(TColor(Form->KolorTla), 0x00FF00);
+    EXPECT_EQ(Form->LiczbaKlatek, 1);
+}
+
+struct TPrzypisanie {
+    const char* Nazwa;
+    std::function<void(TKadrant&)> Przypisz;
+    std::function<bool(TKadrant&)> Zapamietane;
+    int Klatki;
+    int Oswietlenia;
+};
+
+TEST_F(KadrantForm, WhichAssignmentsRenderAFrame) {
+    const std::vector<TPrzypisanie> Przypadki = {
+        {"KolorTla", [](TKadrant& K) { K.KolorTla = 0x123456; },
+         [](TKadrant& K) { return K.KolorTla == 0x123456; }, 1, 0},
+        {"NatezenieSwiatlaOtoczenia", [](TKadrant& K) { K.NatezenieSwiatlaOtoczenia = 0.25f; },
+         [](TKadrant& K) { return K.NatezenieSwiatlaOtoczenia == 0.25f; }, 1, 1},
+        {"Mgla", [](TKadrant& K) { K.Mgla = true; }, [](TKadrant& K) { return bool(K.Mgla); }, 1, 0},
+        {"ObslugaMyszy", [](TKadrant& K) { K.ObslugaMyszy = false; },
+         [](TKadrant& K) { return !K.ObslugaMyszy; }, 0, 0},
+        {"NieruchomyPokoj", [](TKadrant& K) { K.NieruchomyPokoj = true; },
+         [](TKadrant& K) { return bool(K.NieruchomyPokoj); }, 0, 0},
+        {"NieruchomyPokoj_Kolor", [](TKadrant& K) { K.NieruchomyPokoj_Kolor = 0x00FF00; },
+         [](TKadrant& K) { return K.NieruchomyPokoj_Kolor == 0x00FF00; }, 0, 0},
+        {"Teksturowanie", [](TKadrant& K) { K.Teksturowanie = false; },
+         [](TKadrant& K) { return !K.Teksturowanie; }, 0, 0},
+        {"SwobodneObroty", [](TKadrant& K) { K.SwobodneObroty = false; },
+         [](TKadrant& K) { return !K.SwobodneObroty; }, 0, 0},
+        {"SwobodneObrotyWygaszanie", [](TKadrant& K) { K.SwobodneObrotyWygaszanie = -2.5f; },
+         [](TKadrant& K) { return K.SwobodneObrotyWygaszanie == -2.5f; }, 0, 0},
+    };
+    for (const auto& P : Przypadki) {
+        Form->LiczbaKlatek = 0;
+        const std::size_t Swiatla = Form->Swiatla.size();
+        P.Przypisz(*Form);
+        EXPECT_TRUE(P.Zapamietane(*Form)) << P.Nazwa;
+        EXPECT_EQ(Form->LiczbaKlatek, P.Klatki) << P.Nazwa;
+        EXPECT_EQ(static_cast<int>(Form->Swiatla.size() - Swiatla), P.Oswietlenia) << P.Nazwa;
+    }
+}
+
+TEST_F(KadrantForm, AmbientIntensityIsClampedAndGivenToTheLightModel) {
+    struct {
+        float Przypisane, Zapamietane;
+    } const Przypadki[] = {{-0.5f, 0}, {1.7f, 1}, {0.25f, 0.25f},
+                           {0, 0},     {1, 1},    {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& P : Przypadki) {
+        Form->LiczbaKlatek = 0;
+        const std::size_t Swiatla = Form->Swiatla.size();
+        Form->NatezenieSwiatlaOtoczenia = P.Przypisane;
+        EXPECT_EQ(float(Form->NatezenieSwiatlaOtoczenia), P.Zapamietane) << P.Przypisane;
+        EXPECT_EQ(Form->LiczbaKlatek, 1);
+        EXPECT_EQ(Form->Swiatla.size(), Swiatla + 1);
+        GLfloat Otoczenie[4] = {};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, Otoczenie);
+        for (int I = 0; I < 3; ++I) EXPECT_EQ(Otoczenie[I], P.Zapamietane);
+    }
+}
+
+TEST_F(KadrantForm, AmbientReadOutTruncatesTheStoredValue) {
+    const std::string Przed = Tytul();
+    Form->NatezenieSwiatlaOtoczenia = 0.3f;
+    EXPECT_EQ(Tytul(), Przed);
+    Form->PokazInformacje = true;
+    struct {
+        float Wartosc;
+        const char* Tytul;
+    } const Przypadki[] = {{0.3f, "Natezenie oswietlenia otoczenia: 30%"},
+                           {0.7f, "Natezenie oswietlenia otoczenia: 69%"},
+                           {1.7f, "Natezenie oswietlenia otoczenia: 100%"},
+                           {-1.0f, "Natezenie oswietlenia otoczenia: 0%"}};
+    for (const auto& P : Przypadki) {
+        Form->NatezenieSwiatlaOtoczenia = P.Wartosc;
+        EXPECT_EQ(Tytul(), P.Tytul);
+    }
+}
+
+TEST_F(KadrantForm, MglaFollowsTheFogStateOfTheContext) {
+    Form->Mgla = true;
+    EXPECT_TRUE(Form->Mgla);
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    glDisable(GL_FOG);
+    EXPECT_FALSE(Form->Mgla);
+    glEnable(GL_FOG);
+    EXPECT_TRUE(Form->Mgla);
+    Form->Mgla = false;
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+TEST_F(KadrantForm, BackgroundColourIsTakenByteForByte) {
+    struct {
+        TColor Kolor;
+        int R, G, B;
+    } const Przypadki[] = {{0x0000FF, 255, 0, 0}, {0xFF0000, 0, 0, 255},   {153, 153, 0, 0},
+                           {0, 0, 0, 0},          {0x7F00FF00, 0, 255, 0}, {clBtnFace, 15, 0, 0}};
+    for (const auto& P : Przypadki) {
+        Form->KolorTla = P.Kolor;
+        const TKlatka K = OdczytajKlatke(*Form);
+        for (auto [X, Y] : {std::pair{0, 0}, std::pair{W / 2, H / 2}, std::pair{W - 1, H - 1}}) {
+            const auto Piksel = K.Piksel(X, Y);
+            EXPECT_EQ(Piksel.R, P.R) << std::hex << P.Kolor;
+            EXPECT_EQ(Piksel.G, P.G) << std::hex << P.Kolor;
+            EXPECT_EQ(Piksel.B, P.B) << std::hex << P.Kolor;
+        }
+        // The pixel format has no alpha bits to read back; the clear value shows the alpha.
+        GLfloat Czyszczenie[4] = {-1, -1, -1, -1};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, Czyszczenie);
+        EXPECT_EQ(Czyszczenie[0], static_cast<float>(P.R / 255.0));
+        EXPECT_EQ(Czyszczenie[1], static_cast<float>(P.G / 255.0));
+        EXPECT_EQ(Czyszczenie[2], static_cast<float>(P.B / 255.0));
+        EXPECT_EQ(Czyszczenie[3], 0.0f);
+    }
+    EXPECT_EQ(static_cast<float>(153 / 255.0), 0.6f);
+}
+
+TEST_F(KadrantForm, SceneGetsTheModelViewMatrixAndTexturingOnlyWhenAsked) {
+    for (bool Teksturowanie : {true, false}) {
+        Form->Teksturowanie = Teksturowanie;
+        Form->LiczbaScen = 0;
+        Form->Rysuj();
+        EXPECT_EQ(Form->LiczbaScen, 1);
+        EXPECT_EQ(Form->TeksturaWScenie, Teksturowanie);
+        EXPECT_EQ(Form->TrybMacierzyWScenie, GL_MODELVIEW);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    }
+}
+
+TEST_F(KadrantForm, WithoutLightsASurfaceIsItsColourTimesTheAmbientIntensity) {
+    Form->RysujKwadraty = true;
+    struct {
+        float Natezenie;
+        int Oczekiwane;
+    } const Przypadki[] = {{0.3f, 77}, {0.5f, 128}, {1.0f, 255}, {0.0f, 0}};
+    for (const auto& P : Przypadki) {
+        Form->NatezenieSwiatlaOtoczenia = P.Natezenie;
+        const TKlatka K = OdczytajKlatke(*Form);
+        // The middle of the white quad, and of the red one.
+        const auto Bialy = K.Piksel(W / 2 + 41, H / 2 - 29);
+        const auto Czerwony = K.Piksel(W / 2 - 43, H / 2 + 35);
+        EXPECT_NEAR(Bialy.R, P.Oczekiwane, 1) << P.Natezenie;
+        EXPECT_EQ(Bialy.R, Bialy.G);
+        EXPECT_EQ(Bialy.G, Bialy.B);
+        EXPECT_NEAR(Czerwony.R, P.Oczekiwane, 1) << P.Natezenie;
+        EXPECT_EQ(Czerwony.G, 0);
+        EXPECT_EQ(Czerwony.B, 0);
+    }
+}
+
+TEST_F(KadrantForm, LightingAndFogStateAfterConstruction) {
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    GLint I = 0;
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &I);
+    EXPECT_EQ(I, GL_FRONT_AND_BACK);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &I);
+    EXPECT_EQ(I, GL_AMBIENT_AND_DIFFUSE);
+    glGetIntegerv(GL_BLEND_SRC, &I);
+    EXPECT_EQ(I, GL_SRC_ALPHA);
+    glGetIntegerv(GL_BLEND_DST, &I);
+    EXPECT_EQ(I, GL_ONE_MINUS_SRC_ALPHA);
+    glGetIntegerv(GL_FOG_MODE, &I);
+    EXPECT_EQ(I, GL_LINEAR);
+    glGetIntegerv(GL_MATRIX_MODE, &I);
+    EXPECT_EQ(I, GL_MODELVIEW);
+    GLfloat F[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, F);
+    EXPECT_EQ(F[0], 0.3f);
+    EXPECT_EQ(F[1], 0.3f);
+    EXPECT_EQ(F[2], 0.3f);
+    EXPECT_EQ(F[3], 1.0f);
+    glGetFloatv(GL_FOG_COLOR, F);
+    for (float C : F) EXPECT_EQ(C, 1.0f);
+    glGetFloatv(GL_FOG_START, F);
+    EXPECT_EQ(F[0], 0.0f);
+    glGetFloatv(GL_FOG_END, F);
+    EXPECT_EQ(F[0], 100.0f);
+    GLint Viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+    EXPECT_EQ(Viewport[0], 0);
+    EXPECT_EQ(Viewport[1], 0);
+    EXPECT_EQ(Viewport[2], W);
+    EXPECT_EQ(Viewport[3], H);
+    // glFrustum(-0.1, 0.1, -0.1 a, 0.1 a, 0.3, 100) with a = height / width.
+    const double a = static_cast<float>(double(H) / double(W));
+    GLfloat P[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, P);
+    EXPECT_NEAR(P[0], 3.0, 1e-5);
+    EXPECT_NEAR(P[5], 3.0 / a, 1e-5);
+    EXPECT_NEAR(P[10], -100.3 / 99.7, 1e-5);
+    EXPECT_NEAR(P[11], -1.0, 1e-6);
+    EXPECT_NEAR(P[14], -60.0 / 99.7, 1e-5);
+    EXPECT_NEAR(P[8], 0.0, 1e-6);
+    EXPECT_NEAR(P[9], 0.0, 1e-6);
+}
+
+TEST_F(KadrantForm, LightsAreGivenUnderTheMatrixTheLastFrameLeft) {
+    GLfloat Pozycja[4] = {};
+    struct {
+        float X, Y, R;
+    } const Przypadki[] = {{0, 0, 10}, {2, 1, 10}, {0, 0, 20}};
+    for (const auto& P : Przypadki) {
+        A::KameraX(*Form) = P.X;
+        A::KameraY(*Form) = P.Y;
+        A::KameraR(*Form) = P.R;
+        Form->Rysuj();
+        Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
+        glGetLightfv(GL_LIGHT0, GL_POSITION, Pozycja);
+        EXPECT_NEAR(Pozycja[0], P.X, 1e-5);
+        EXPECT_NEAR(Pozycja[1], P.Y, 1e-5);
+        EXPECT_NEAR(Pozycja[2], -P.R, 1e-5);
+        EXPECT_EQ(Pozycja[3], 1.0f);
+        // Later frames turn the scene but leave the light where it was given.
+        Nacisnij(true, 100, 100);
+        Przesun(MK_LBUTTON, 180, 140);
+        Pusc(true, 180, 140);
+        Form->Rysuj();
+        GLfloat Potem[4] = {};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, Potem);
+        for (int I = 0; I < 4; ++I) EXPECT_EQ(Potem[I], Pozycja[I]);
+        A::KameraPhi(*Form) = 0;
+        A::KameraTheta(*Form) = 0;
+        Timer().Enabled = false;
+    }
+}
+
+TEST_F(KadrantForm, ResizeAndAmbientAssignmentEnableBlendingAgain) {
+    glDisable(GL_BLEND);
+    Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+    Wyslij(WM_SIZING, WMSZ_RIGHT, 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_BLEND);
+    Form->NatezenieSwiatlaOtoczenia = 0.3f;
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(KadrantForm, SizeSizingAndPaintEachRenderOneFrame) {
+    for (UINT Msg : {WM_SIZE, WM_SIZING, WM_PAINT}) {
+        Form->LiczbaKlatek = 0;
+        Wyslij(Msg, 0, MAKELPARAM(W, H));
+        EXPECT_EQ(Form->LiczbaKlatek, 1) << Msg;
+    }
+}
+
+TEST_F(KadrantForm, EmptyClientAreaKeepsTheProjection) {
+    GLfloat Przed[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, Przed);
+    GLint ViewportPrzed[4] = {};
+    glGetIntegerv(GL_VIEWPORT, ViewportPrzed);
+    Form->ClientHeight = 0;
+    PlatformTesting::ProcessMessagesFor(30);
+    if (Form->ClientHeight != 0)
+        GTEST_SKIP() << "the window system keeps a client area of at least one pixel";
+    const std::size_t Swiatla = Form->Swiatla.size();
+    Wyslij(WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLfloat Potem[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, Potem);
+    for (int I = 0; I < 16; ++I) EXPECT_EQ(Potem[I], Przed[I]);
+    GLint Viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Viewport[I], ViewportPrzed[I]);
+    EXPECT_GT(Form->Swiatla.size(), Swiatla);
+    Form->ClientHeight = H / 2;
+    PlatformTesting::ProcessMessagesFor(30);
+    Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H / 2));
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+    EXPECT_EQ(Viewport[3], Form->ClientHeight);
+}
+
+TEST_F(KadrantForm, TwoSetsOfAxesTheFirstFollowingOnlyTheDistance) {
+    Form->PokazOsie = true;
+    A::KameraPhi(*Form) = 90;
+    A::KameraX(*Form) = -2;
+    TKlatka K = Klatka();
+    // Scale at the origin, 10 units away: 160 / (0.1 * 10 / 0.3) pixels per unit on a
+    // 320-pixel width; the axis is a third of the half-width long.
+    const int Jednostka = static_cast<int>(std::lround(W / 2 * 0.3));
+    // The first set: x axis to the right and y axis upwards from the centre, grey under the
+    // ambient light.
+    EXPECT_TRUE(GdziesWokol(K, W / 2 + Jednostka / 2, H / 2, 2, Szary));
+    EXPECT_TRUE(GdziesWokol(K, W / 2, H / 2 - Jednostka / 2, 2, Szary));
+    // The second set moved two units to the left with the scene; its y axis is there.
+    EXPECT_TRUE(GdziesWokol(K, W / 2 - 2 * Jednostka, H / 2 - Jednostka / 2, 2, Niebieskawy));
+    EXPECT_FALSE(GdziesWokol(K, W / 2 - 2 * Jednostka, H / 2 - Jednostka / 2, 2, Szary));
+    // Twice as far, the first x axis is half as long.
+    A::KameraR(*Form) = 20;
+    K = Klatka();
+    EXPECT_TRUE(GdziesWokol(K, W / 2 + Jednostka / 4, H / 2, 2, Szary));
+    EXPECT_FALSE(GdziesWokol(K, W / 2 + Jednostka * 3 / 4, H / 2, 2, Szary));
+    // No axes when they are off.
+    Form->PokazOsie = false;
+    K = Klatka();
+    EXPECT_FALSE(GdziesWokol(K, W / 2, H / 2 - Jednostka / 2, 2, Szary));
+}
+
+TEST_F(KadrantForm, RoomBoxStaysFixedOnScreenWhileTheCameraMoves) {
+    Form->NieruchomyPokoj = true;
+    glEnable(GL_LIGHT0);  // at the eye since construction
+    const TKlatka Pokoj = Klatka();
+    // The back wall faces the light at the eye; the side walls take it at a slant.
+    const auto Srodek = Pokoj.Piksel(W / 2, H / 2);
+    const auto Lewa = Pokoj.Piksel(5, H / 2);
+    const auto Prawa = Pokoj.Piksel(W - 6, H / 2);
+    const auto Sufit = Pokoj.Piksel(W / 2, 5);
+    const auto Podloga = Pokoj.Piksel(W / 2, H - 6);
+    for (auto P : {Srodek, Lewa, Prawa, Sufit, Podloga}) {
+        EXPECT_EQ(P.R, 0);
+        EXPECT_EQ(P.G, 0);
+        EXPECT_GT(P.B, 0);
+    }
+    EXPECT_GT(Srodek.B, Lewa.B);
+    EXPECT_NEAR(Lewa.B, Prawa.B, 2);
+    EXPECT_NEAR(Sufit.B, Podloga.B, 2);
+    Form->RysujKwadraty = true;
+    const TKlatka ZeScena = Klatka();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> Ruchy = {
+        {"turn",
+         [&] {
+             Nacisnij(true, 100, 100);
+             Przesun(MK_LBUTTON, 160, 130);
+         }},
+        {"pan",
+         [&] {
+             Nacisnij(false, 100, 100);
+             Przesun(MK_RBUTTON, 175, 40);
+         }},
+        {"zoom",
+         [&] {
+             for (int I = 0; I < 3; ++I) Kolko(120);
+         }},
+        {"turn released",
+         [&] {
+             Nacisnij(true, 100, 100);
+             Przesun(MK_LBUTTON, 40, 60);
+             Pusc(true, 40, 60);
+         }},
+    };
+    for (const auto& [Nazwa, Ruch] : Ruchy) {
+        Ruch();
+        Timer().Enabled = false;
+        Form->RysujKwadraty = false;
+        EXPECT_TRUE(Klatka() == Pokoj) << Nazwa;
+        Form->RysujKwadraty = true;
+        EXPECT_FALSE(Klatka() == ZeScena) << Nazwa;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and the About box
+
+TEST_F(KadrantForm, F1ShowsTheAboutBox) {
+    Klawisz(VK_F1);
+    const auto Boxes = PlatformTesting::RecordedBoxes();
+    ASSERT_EQ(Boxes.size(), 1u);
+    const std::string Gl = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const std::string Glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
+    ASSERT_FALSE(Gl.empty());
+    ASSERT_FALSE(Glu.empty());
+    EXPECT_EQ(Boxes[0].Text.str(), "Kadrant 1.1\n\nOpenGL, wersja " + Gl + "\nGLU, wersja " + Glu);
+    EXPECT_EQ(Boxes[0].Caption.str(), "TKadrant");
+    EXPECT_EQ(Boxes[0].Style, MB_ICONINFORMATION);
+}
+
+TEST_F(KadrantForm, KeysComeAfterTheFormsOwnKeyHandler) {
+    std::vector<std::string> Kolejnosc;
+    Form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
+        Kolejnosc.push_back("key " + std::to_string(Key));
+    };
+    Form->OnClose = [&](TObject*, TCloseAction& Action) {
+        Kolejnosc.push_back("close");
+        Action = caNone;
+    };
+    Form->WlasnaPomoc = true;
+    Klawisz(VK_ESCAPE);
+    Klawisz(VK_F1);
+    Klawisz('X');
+    EXPECT_EQ(Kolejnosc, (std::vector<std::string>{"key 27", "close", "key 112", "key 88"}));
+    EXPECT_EQ(Form->LiczbaPomocy, 1);
+    // F1 reached the override, not the default box.
+    EXPECT_TRUE(PlatformTesting::RecordedBoxes().empty());
+    // A key the handler swallows does nothing here.
+    Form->OnKeyDown = [](TObject*, WORD& Key, TShiftState) { Key = 0; };
+    Klawisz(VK_F1);
+    Klawisz(VK_ESCAPE);
+    EXPECT_EQ(Form->LiczbaPomocy, 1);
+    EXPECT_EQ(Kolejnosc.size(), 4u);
+}
+
+TEST_F(KadrantForm, SystemCommandsTrackTheMaximisedState) {
+    struct {
+        WPARAM Polecenie;
+        bool PelnyEkran;
+    } const Przypadki[] = {{SC_MAXIMIZE, true},
+                           {SC_RESTORE, false},
+                           {SC_MAXIMIZE | 2, true},
+                           {SC_MOVE, true},
+                           {SC_RESTORE | 0xF, false}};
+    for (const auto& P : Przypadki) {
+        Wyslij(WM_SYSCOMMAND, P.Polecenie, 0);
+        EXPECT_EQ(A::PelnyEkran(*Form), P.PelnyEkran) << std::hex << P.Polecenie;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mouse camera
+
+TEST_F(KadrantForm, WithoutMouseControlTheMouseChangesNothing) {
+    Form->ObslugaMyszy = false;
+    Form->WlasnaPomoc = true;
+    UINT const Komunikaty[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                               WM_MOUSEMOVE,   WM_RBUTTONUP, WM_MOUSEWHEEL};
+    Form->UruchomSwobodneObroty(10, 0, 0);
+    for (UINT Msg : Komunikaty) {
+        const WPARAM Przyciski = Msg == WM_MOUSEWHEEL ? MAKEWPARAM(0, 120) : MK_LBUTTON;
+        Wyslij(Msg, Przyciski, MAKELPARAM(150, 60));
+    }
+    Wyslij(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(30, 30));
+    EXPECT_EQ(Form->LiczbaKlatek, 0);
+    EXPECT_EQ(A::KameraR(*Form), 10.0f);
+    EXPECT_EQ(A::KameraDPhi(*Form), 0.0f);
+    EXPECT_EQ(A::KameraDX(*Form), 0.0f);
+    EXPECT_EQ(A::MyszX(*Form), 0);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 10.0f);
+    EXPECT_TRUE(Timer().Enabled);  // the press did not stop it
+    Wyslij(WM_PAINT);
+    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    Klawisz(VK_F1);
+    EXPECT_EQ(Form->LiczbaPomocy, 1);
+}
+
+struct TRuch {
+    const char* Nazwa;
+    WPARAM Przyciski;
+    int X0, Y0, X, Y;
+    float DPhi, DTheta, DX, DY, SzybkoscPhi, SzybkoscTheta;
+    int Klatki;
+};
+
+TEST_F(KadrantForm, DragSignsScalesAndTheButtonStatesThatCount) {
+    const TRuch Ruchy[] = {
+        {"left, right and up", MK_LBUTTON, 100, 100, 110, 85, 2, -3, 0, 0, 10, -15, 1},
+        {"left, fractions of a degree", MK_LBUTTON, 100, 100, 107, 101, 1.4f, 0.2f, 0, 0, 7, 1, 1},
+        {"right, right and down", MK_RBUTTON, 100, 100, 175, 250, 0, 0, 1, -2, 0, 0, 1},
+        {"right, one pixel", MK_RBUTTON, 100, 100, 101, 99, 0, 0, float(1 / 75.0), float(1 / 75.0), 0, 0, 1},
+        {"left, unwrapped 65535 and 65534", MK_LBUTTON, 10, 10, 65535, 65534, float(-11 / 5.0),
+         float(-12 / 5.0), 0, 0, -11, -12, 1},
+        {"left with shift", MK_LBUTTON | MK_SHIFT, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+        {"left with ctrl", MK_LBUTTON | MK_CONTROL, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+        {"right with shift", MK_RBUTTON | MK_SHIFT, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+        {"both buttons", MK_LBUTTON | MK_RBUTTON, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+        {"middle button", MK_MBUTTON, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+        {"no button", 0, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const TRuch& R : Ruchy) {
+        Nacisnij(R.Przyciski != MK_RBUTTON && R.Przyciski != (MK_RBUTTON | MK_SHIFT), R.X0, R.Y0);
+        Form->LiczbaKlatek = 0;
+        Przesun(R.Przyciski, R.X, R.Y);
+        EXPECT_EQ(A::KameraDPhi(*Form), R.DPhi) << R.Nazwa;
+        EXPECT_EQ(A::KameraDTheta(*Form), R.DTheta) << R.Nazwa;
+        EXPECT_EQ(A::KameraDX(*Form), R.DX) << R.Nazwa;
+        EXPECT_EQ(A::KameraDY(*Form), R.DY) << R.Nazwa;
+        EXPECT_EQ(A::SzybkoscPhi(*Form), R.SzybkoscPhi) << R.Nazwa;
+        EXPECT_EQ(A::SzybkoscTheta(*Form), R.SzybkoscTheta) << R.Nazwa;
+        EXPECT_EQ(Form->LiczbaKlatek, R.Klatki) << R.Nazwa;
+        EXPECT_EQ(A::KameraPhi(*Form), 0.0f) << R.Nazwa;
+        A::KameraDPhi(*Form) = A::KameraDTheta(*Form) = A::KameraDX(*Form) = A::KameraDY(*Form) = 0;
+    }
+}
+
+TEST_F(KadrantForm, UnwrapComparesWithTheScreenSize) {
+    const int Sz = Screen->Width(), Wy = Screen->Height();
+    Nacisnij(true, 0, 0);
+    Przesun(MK_LBUTTON, Sz, Wy);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(Sz / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(Wy / 5.0));
+    Przesun(MK_LBUTTON, Sz + 1, Wy + 1);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((Sz + 1 - 65536) / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((Wy + 1 - 65536) / 5.0));
+}
+
+TEST_F(KadrantForm, DragsMeasureFromTheAnchorAndModifiersFreezeThem) {
+    Nacisnij(true, 100, 100);
+    Przesun(MK_LBUTTON, 110, 100);
+    Przesun(MK_LBUTTON, 120, 100);
+    EXPECT_EQ(A::KameraDPhi(*Form), 4.0f);  // from the anchor, not added to the last move
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 10.0f);
+    Przesun(MK_LBUTTON | MK_SHIFT, 200, 100);
+    Przesun(MK_LBUTTON | MK_CONTROL, 250, 100);
+    EXPECT_EQ(A::KameraDPhi(*Form), 4.0f);
+    Przesun(MK_LBUTTON, 250, 100);
+    EXPECT_EQ(A::KameraDPhi(*Form), 30.0f);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 130.0f);
+    // The other button moves the anchor of both drags.
+    Nacisnij(false, 300, 100);
+    Przesun(MK_LBUTTON, 305, 100);
+    EXPECT_EQ(A::KameraDPhi(*Form), 1.0f);
+}
+
+TEST_F(KadrantForm, LeftReleaseCommitsAndWrapsByOneStep) {
+    struct {
+        float Phi, Theta;
+        int DX, DY;
+        float PhiPotem, ThetaPotem;
+    } const Przypadki[] = {{350, 0, 100, 0, 10, 0}, {700, 0, 150, 0, 370, 0}, {-400, 0, 0, 0, -40, 0},
+                           {0, 350, 0, 100, 0, 10}, {0, -400, 0, 0, 0, -40},  {-360, 719, 0, 0, 0, 359},
+                           {20, -10, 75, 50, 35, 0}};
+    for (const auto& P : Przypadki) {
+        A::KameraPhi(*Form) = P.Phi;
+        A::KameraTheta(*Form) = P.Theta;
+        Nacisnij(true, 100, 100);
+        Przesun(MK_LBUTTON, 100 + P.DX, 100 + P.DY);
+        Form->LiczbaKlatek = 0;
+        Pusc(true, 100 + P.DX, 100 + P.DY);
+        EXPECT_EQ(A::KameraPhi(*Form), P.PhiPotem) << P.Phi << " + " << P.DX / 5.0;
+        EXPECT_EQ(A::KameraTheta(*Form), P.ThetaPotem) << P.Theta << " + " << P.DY / 5.0;
+        EXPECT_EQ(A::KameraDPhi(*Form), 0.0f);
+        EXPECT_EQ(A::KameraDTheta(*Form), 0.0f);
+        EXPECT_EQ(Form->LiczbaKlatek, 0);
+        EXPECT_EQ(bool(Timer().Enabled), P.DX != 0 || P.DY != 0);
+        Timer().Enabled = false;
+    }
+}
+
+TEST_F(KadrantForm, ReleasesLeaveThePictureAsItWas) {
+    Form->RysujKwadraty = true;
+    Nacisnij(true, 100, 100);
+    Przesun(MK_LBUTTON, 125, 140);
+    const TKlatka Obrot = OdczytajKlatke(*Form);
+    Pusc(true, 125, 140);
+    EXPECT_TRUE(Klatka() == Obrot);
+    Nacisnij(false, 100, 100);
+    Przesun(MK_RBUTTON, 130, 80);
+    const TKlatka Przesuniecie = OdczytajKlatke(*Form);
+    EXPECT_FALSE(Przesuniecie == Obrot);
+    Pusc(false, 130, 80);
+    EXPECT_EQ(A::KameraX(*Form), 0.4f);
+    EXPECT_EQ(A::KameraY(*Form), static_cast<float>(20 / 75.0));
+    EXPECT_EQ(A::KameraDX(*Form), 0.0f);
+    EXPECT_TRUE(Klatka() == Przesuniecie);
+}
+
+TEST_F(KadrantForm, WheelStepsTenPerCentWhateverTheDelta) {
+    struct {
+        std::vector<int> Delty;
+        float R;
+        int Klatki;
+    } const Przypadki[] = {{{120}, 11, 1},    {{120, 120}, 12.1f, 2},
+                           {{-120}, 9, 1},    {{240}, 11, 1},
+                           {{1}, 11, 1},      {{-1}, 9, 1},
+                           {{-32768}, 9, 1},  {{0}, 10, 0},
+                           {{0, 120}, 11, 1}, {{120, -120}, static_cast<float>(11 * 0.9), 2}};
+    for (const auto& P : Przypadki) {
+        A::KameraR(*Form) = 10;
+        Form->LiczbaKlatek = 0;
+        for (int Delta : P.Delty) Kolko(Delta);
+        EXPECT_EQ(A::KameraR(*Form), P.R) << P.Delty.size() << " steps from " << P.Delty[0];
+        EXPECT_EQ(Form->LiczbaKlatek, P.Klatki);
+    }
+    // The key state in the low word plays no part, and the timer is left alone.
+    A::KameraR(*Form) = 10;
+    Form->UruchomSwobodneObroty(1, 0, 0);
+    Kolko(120, MK_SHIFT | MK_LBUTTON);
+    EXPECT_EQ(A::KameraR(*Form), 11.0f);
+    EXPECT_TRUE(Timer().Enabled);
+}
+
+TEST_F(KadrantForm, WheelReadOutShowsTheStoredSinglePrecisionValue) {
+    Form->PokazInformacje = true;
+    Kolko(120);
+    EXPECT_EQ(Tytul(), "Kamera: R=11, Phi=0, Theta=0, X=0, Y=0");
+    Kolko(120);
+    EXPECT_EQ(Tytul(), "Kamera: R=12.1000003814697, Phi=0, Theta=0, X=0, Y=0");
+}
+
+TEST_F(KadrantForm, DistanceStaysWithinItsBoundsAndThePictureComesBack) {
+    Form->RysujKwadraty = true;
+    const TKlatka Poczatek = Klatka();
+    const auto Bialy = [&](const TKlatka& K) { return K.Piksel(W / 2 + 41, H / 2 - 29).R > 40; };
+    ASSERT_TRUE(Bialy(Poczatek));
+    for (int I = 0; I < 400; ++I) Kolko(120);
+    EXPECT_EQ(A::KameraR(*Form), TKadrant::KameraRMax);
+    EXPECT_FALSE(Bialy(OdczytajKlatke(*Form)));  // beyond the far plane
+    for (int I = 0; I < 44; ++I) Kolko(-120);
+    EXPECT_LE(A::KameraR(*Form), 10.0f);
+    for (int I = 0; I < 400; ++I) Kolko(-120);
+    EXPECT_EQ(A::KameraR(*Form), TKadrant::KameraRMin);
+    EXPECT_GT(A::KameraR(*Form), 0.0f);
+    for (int I = 0; I < 73; ++I) Kolko(120);
+    EXPECT_GE(A::KameraR(*Form), 10.0f);
+    EXPECT_TRUE(std::isfinite(A::KameraR(*Form)));
+    A::KameraR(*Form) = 10;
+    EXPECT_TRUE(Klatka() == Poczatek);
+}
+
+TEST_F(KadrantForm, CameraReadOut) {
+    Form->PokazInformacje = true;
+    struct {
+        float Phi, Theta, X;
+        int PrawyX, PrawyY;  // a right drag from (100, 100), 0 for a zero left drag instead
+        const char* Tytul;
+    } const Przypadki[] = {
+        {0, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=0, X=0, Y=0"},
+        {359.6f, 0, 0, 0, 0, "Kamera: R=10, Phi=360, Theta=0, X=0, Y=0"},
+        {0, -15.2f, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=-15, X=0, Y=0"},
+        {1000, 0, 0, 0, 0, "Kamera: R=10, Phi=280, Theta=0, X=0, Y=0"},
+        {-700, 1000, 0, 0, 0, "Kamera: R=10, Phi=20, Theta=1000, X=0, Y=0"},
+        {10.5f, 0.5f, 0, 0, 0, "Kamera: R=10, Phi=11, Theta=1, X=0, Y=0"},
+        {0, 0, 0.5f, 175, 250, "Kamera: R=10, Phi=0, Theta=0, X=1.5, Y=-2"},
+    };
+    for (const auto& P : Przypadki) {
+        A::KameraPhi(*Form) = P.Phi;
+        A::KameraTheta(*Form) = P.Theta;
+        A::KameraX(*Form) = P.X;
+        Form->Caption = "";
+        if (P.PrawyX) {
+            Nacisnij(false, 100, 100);
+            Przesun(MK_RBUTTON, P.PrawyX, P.PrawyY);
+        } else {
+            Nacisnij(true, 50, 50);
+            Przesun(MK_LBUTTON, 50, 50);
+        }
+        EXPECT_EQ(Tytul(), P.Tytul);
+        A::KameraDX(*Form) = A::KameraDY(*Form) = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free rotation
+
+TEST_F(KadrantForm, AFlickStartsFreeRotationAtTheLastMovesSpeed) {
+    Nacisnij(true, 100, 100);
+    Przesun(MK_LBUTTON, 105, 100);
+    Przesun(MK_LBUTTON, 115, 100);
+    // Holding still before the release does not lower the speed.
+    Pusc(true, 115, 100);
+    EXPECT_TRUE(Timer().Enabled);
+    EXPECT_EQ(A::KameraPhi(*Form), 3.0f);
+    Form->LiczbaKlatek = 0;
+    A::Tick(*Form);
+    EXPECT_EQ(A::KameraPhi(*Form), 4.0f);  // 10 ms x 10 x 0.01
+    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    // A click without movement stops it, and its release does not start it again.
+    Nacisnij(true, 115, 100);
+    EXPECT_FALSE(Timer().Enabled);
+    Pusc(true, 115, 100);
+    EXPECT_FALSE(Timer().Enabled);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 0.0f);
+    // So does a right press; its release never restarts it.
+    Form->UruchomSwobodneObroty(10, 1, 0);
+    Nacisnij(false, 10, 10);
+    EXPECT_FALSE(Timer().Enabled);
+    Przesun(MK_RBUTTON, 50, 10);
+    Pusc(false, 50, 10);
+    EXPECT_FALSE(Timer().Enabled);
+}
+
+TEST_F(KadrantForm, WithoutSwobodneObrotyAReleaseDoesNotStartRotationButTheCallDoes) {
+    Form->SwobodneObroty = false;
+    Nacisnij(true, 100, 100);
+    Przesun(MK_LBUTTON, 120, 100);
+    Pusc(true, 120, 100);
+    EXPECT_FALSE(Timer().Enabled);
+    Form->UruchomSwobodneObroty(0, 0, 0);
+    EXPECT_TRUE(Timer().Enabled);
+}
+
+TEST_F(KadrantForm, DampedRotationStopsOnThe333rdTick) {
+    Form->PokazInformacje = true;
+    Form->UruchomSwobodneObroty(10, 0, 0.3f);
+    A::Tick(*Form);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 9.97f);
+    EXPECT_EQ(Tytul(), "Szybkosc obrotow: Phi=9.97000026702881, Theta=0");
+    int Tik = 1;
+    while (Timer().Enabled && Tik < 1000) {
+        A::Tick(*Form);
+        ++Tik;
+    }
+    EXPECT_EQ(Tik, 333);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 0.0f);
+    EXPECT_EQ(A::SzybkoscTheta(*Form), 0.0f);
+    EXPECT_EQ(Tytul(), "Szybkosc obrotow: Phi=0, Theta=0");
+}
+
+TEST_F(KadrantForm, DampingLandsTheSlowerSpeedOnZero) {
+    Form->UruchomSwobodneObroty(10, 0.02f, 0.3f);
+    A::Tick(*Form);
+    EXPECT_EQ(A::SzybkoscTheta(*Form), 0.0f);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 9.97f);
+    EXPECT_TRUE(Timer().Enabled);
+    Form->UruchomSwobodneObroty(-10, -0.02f, -1);  // a negative damping keeps 0.3
+    EXPECT_EQ(float(Form->SwobodneObrotyWygaszanie), 0.3f);
+    A::Tick(*Form);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), -9.97f);
+    EXPECT_EQ(A::SzybkoscTheta(*Form), 0.0f);
+}
+
+TEST_F(KadrantForm, ZeroSpeedsStopAfterOneFrameOnlyWhenDamped) {
+    Form->UruchomSwobodneObroty(0, 0, 0.3f);
+    Form->LiczbaKlatek = 0;
+    A::Tick(*Form);
+    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    EXPECT_FALSE(Timer().Enabled);
+    Form->UruchomSwobodneObroty(0, 0, 0);
+    A::Tick(*Form);
+    A::Tick(*Form);
+    EXPECT_TRUE(Timer().Enabled);
+    EXPECT_EQ(Form->LiczbaKlatek, 3);
+}
+
+TEST_F(KadrantForm, UndampedRotationKeepsItsSpeedsAndWritesNoReadOut) {
+    Form->PokazInformacje = true;
+    Form->Caption = "unchanged";
+    Form->UruchomSwobodneObroty(10, 1, 0);
+    for (int I = 0; I < 100; ++I) A::Tick(*Form);
+    EXPECT_EQ(A::SzybkoscPhi(*Form), 10.0f);
+    EXPECT_EQ(A::SzybkoscTheta(*Form), 1.0f);
+    EXPECT_EQ(A::KameraPhi(*Form), 100.0f);
+    EXPECT_NEAR(A::KameraTheta(*Form), 10.0f, 1e-4);
+    EXPECT_TRUE(Timer().Enabled);
+    EXPECT_EQ(Tytul(), "unchanged");
+}
+
+TEST_F(KadrantForm, EachTickReadsTheInterval) {
+    Form->UruchomSwobodneObroty(10, 0, 0);
+    Timer().Interval = 20;
+    A::Tick(*Form);
+    EXPECT_EQ(A::KameraPhi(*Form), 2.0f);
+}
+
+TEST_F(KadrantForm, TheTimerDrivesTheRotation) {
+    Form->UruchomSwobodneObroty(10, 0, 0);
+    EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return A::KameraPhi(*Form) >= 3.0f; }, 10000));
+    EXPECT_GT(Form->LiczbaKlatek, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The long run
+
+TEST_F(KadrantForm, AnglesKeepTurningAtTheNominalStepFromWhereAHundredMillionTicksLead) {
+    // 10^8 ticks at the demo's speeds 10 and 1 carry the angles to 10^8 and 10^7 degrees. Single
+    // precision there cannot take the steps: 10^8 + 1 and 2^21 + 0.1 round back.
+    ASSERT_EQ(static_cast<float>(1.0e8 + 1.0), 1.0e8f);
+    ASSERT_EQ(static_cast<float>(2097152.0 + 0.1), 2097152.0f);
+    A::KameraPhi(*Form) = 1.0e8f;
+    A::KameraTheta(*Form) = 1.0e7f;
+    Form->UruchomSwobodneObroty(10, 1, 0);
+    A::Tick(*Form);
+    EXPECT_EQ(A::KameraPhi(*Form), 281.0f);  // (10^8 + 1) mod 360
+    EXPECT_NEAR(A::KameraTheta(*Form), 280.1f, 1e-4);
+    for (int I = 0; I < 1000; ++I) {
+        const float Phi = A::KameraPhi(*Form), Theta = A::KameraTheta(*Form);
+        A::Tick(*Form);
+        ASSERT_EQ(A::KameraPhi(*Form) - Phi, 1.0f) << I;
+        ASSERT_NEAR(A::KameraTheta(*Form) - Theta, 0.1, 1e-4) << I;
+    }
+}
+
+TEST_F(KadrantForm, AHundredMillionTicksTurnAtTheNominalRateThroughout) {
+    Form->BezKlatek = true;
+    Form->UruchomSwobodneObroty(10, 1, 0);
+    double NajmniejPhi = 1e9, NajwiecejPhi = -1e9, NajmniejTheta = 1e9, NajwiecejTheta = -1e9;
+    float NajwiekszyKat = 0;
+    for (int I = 0; I < 100000000; ++I) {
+        const float Phi = A::KameraPhi(*Form), Theta = A::KameraTheta(*Form);
+        A::Tick(*Form);
+        // A fold takes whole turns off; what is left is the step.
+        const double KrokPhi = std::remainder(double(A::KameraPhi(*Form)) - Phi, 360.0);
+        const double KrokTheta = std::remainder(double(A::KameraTheta(*Form)) - Theta, 360.0);
+        NajmniejPhi = std::min(NajmniejPhi, KrokPhi);
+        NajwiecejPhi = std::max(NajwiecejPhi, KrokPhi);
+        NajmniejTheta = std::min(NajmniejTheta, KrokTheta);
+        NajwiecejTheta = std::max(NajwiecejTheta, KrokTheta);
+        NajwiekszyKat =
+            std::max({NajwiekszyKat, std::fabs(A::KameraPhi(*Form)), std::fabs(A::KameraTheta(*Form))});
+    }
+    EXPECT_EQ(Form->LiczbaKlatek, 100000000);
+    EXPECT_NEAR(NajmniejPhi, 1.0, 1e-3);
+    EXPECT_NEAR(NajwiecejPhi, 1.0, 1e-3);
+    EXPECT_NEAR(NajmniejTheta, 0.1, 2e-4);
+    EXPECT_NEAR(NajwiecejTheta, 0.1, 2e-4);
+    EXPECT_LT(NajwiekszyKat, TKadrant::KatZawijania + 1);
+}
+
+TEST_F(KadrantForm, AFoldChangesNoPicture) {
+    Form->RysujKwadraty = true;
+    const TKlatka Dziesiec = [&] {
+        A::KameraPhi(*Form) = 10;
+        A::KameraTheta(*Form) = 30;
+        return Klatka();
+    }();
+    A::KameraPhi(*Form) = 20;
+    EXPECT_FALSE(Klatka() == Dziesiec);  // the angles do show
+    // Eight turns and more: the next tick folds them.
+    A::KameraPhi(*Form) = 10 + 8 * 360;
+    A::KameraTheta(*Form) = 30 - 9 * 360;
+    const TKlatka PrzedZlozeniem = Klatka();
+    Form->UruchomSwobodneObroty(0, 0, 0);
+    A::Tick(*Form);
+    EXPECT_EQ(A::KameraPhi(*Form), 10.0f);
+    EXPECT_EQ(A::KameraTheta(*Form), 30.0f - 360.0f);
+    const TKlatka PoZlozeniu = OdczytajKlatke(*Form);
+    EXPECT_TRUE(PoZlozeniu == PrzedZlozeniem);
+    EXPECT_TRUE(PoZlozeniu == Dziesiec);
+    // Below eight turns nothing is folded.
+    A::KameraPhi(*Form) = 8 * 360 - 11;
+    Form->UruchomSwobodneObroty(10, 0, 0);
+    A::Tick(*Form);
+    EXPECT_EQ(A::KameraPhi(*Form), 8 * 360 - 10.0f);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Enter and the system commands against a real window manager: the maximised state of the
+// window and FPelnyEkran stay in step, and the projection follows the new client size.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "TestView.h"
+#include "platform/Forms.h"
+#include "platform/PlatformTesting.h"
+
+namespace {
+
+using A = TKadrantTestAccess;
+
+class KadrantWm : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Application->Initialize();
+        PlatformTesting::RecordBoxes(true);
+    }
+    void SetUp() override {
+        Application->CreateForm(ClassOf<TTestView>, &Form);
+        Form->Show();
+        ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Visible(); }, 5000));
+        PlatformTesting::ProcessMessagesFor(200);
+        W = Form->ClientWidth;
+        H = Form->ClientHeight;
+    }
+    void TearDown() override {
+        delete Form;
+        PlatformTesting::ResetQuit();
+    }
+    void Wyslij(UINT Msg, WPARAM WParam) { ::Wyslij(*Form, Msg, WParam, 0); }
+    bool Zmaksymalizowane() const { return Form->ClientWidth > W && Form->ClientHeight > H; }
+    bool Przywrocone() const { return Form->ClientWidth == W && Form->ClientHeight == H; }
+    int SzerokoscViewportu() const {
+        GLint Viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, Viewport);
+        return Viewport[2];
+    }
+
+    TTestView* Form = nullptr;
+    int W = 0, H = 0;
+};
+
+TEST_F(KadrantWm, EnterTogglesMaximisedAndRestored) {
+    ASSERT_FALSE(A::PelnyEkran(*Form));
+    Wyslij(WM_KEYDOWN, VK_RETURN);
+    EXPECT_TRUE(A::PelnyEkran(*Form));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    PlatformTesting::ProcessMessagesFor(100);
+    EXPECT_EQ(SzerokoscViewportu(), Form->ClientWidth);
+    Wyslij(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(A::PelnyEkran(*Form));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    PlatformTesting::ProcessMessagesFor(100);
+    EXPECT_EQ(SzerokoscViewportu(), W);
+}
+
+TEST_F(KadrantWm, AfterTheMaximiseCommandEnterRestores) {
+    Wyslij(WM_SYSCOMMAND, SC_MAXIMIZE | 2);
+    EXPECT_TRUE(A::PelnyEkran(*Form));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    Wyslij(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(A::PelnyEkran(*Form));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    // And after the restore command, Enter maximises again.
+    Wyslij(WM_SYSCOMMAND, SC_MAXIMIZE);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    Wyslij(WM_SYSCOMMAND, SC_RESTORE);
+    EXPECT_FALSE(A::PelnyEkran(*Form));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    Wyslij(WM_KEYDOWN, VK_RETURN);
+    EXPECT_TRUE(A::PelnyEkran(*Form));
+    EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+}
+
+}  // namespace

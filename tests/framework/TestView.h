@@ -1,0 +1,104 @@
+// The tests' own TKadrant descendants, the access to TKadrant's private state that the tests
+// need, and helpers that deliver messages and read frames back.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Kadrant.h"
+
+// Reaches TKadrant's private fields and operations; only the tests define it.
+struct TKadrantTestAccess {
+    static HDC& UchwytDC(TKadrant& K) { return K.FUchwytDC; }
+    static HGLRC& UchwytRC(TKadrant& K) { return K.FUchwytRC; }
+    static int& MyszX(TKadrant& K) { return K.FMyszX; }
+    static int& MyszY(TKadrant& K) { return K.FMyszY; }
+    static float& KameraPhi(TKadrant& K) { return K.FKameraPhi; }
+    static float& KameraTheta(TKadrant& K) { return K.FKameraTheta; }
+    static float& KameraR(TKadrant& K) { return K.FKameraR; }
+    static float& KameraDPhi(TKadrant& K) { return K.FKameraDPhi; }
+    static float& KameraDTheta(TKadrant& K) { return K.FKameraDTheta; }
+    static float& KameraX(TKadrant& K) { return K.FKameraX; }
+    static float& KameraY(TKadrant& K) { return K.FKameraY; }
+    static float& KameraDX(TKadrant& K) { return K.FKameraDX; }
+    static float& KameraDY(TKadrant& K) { return K.FKameraDY; }
+    static int& MyszXPoprzednia(TKadrant& K) { return K.FMyszXPoprzednia; }
+    static int& MyszYPoprzednia(TKadrant& K) { return K.FMyszYPoprzednia; }
+    static float& SzybkoscPhi(TKadrant& K) { return K.FSzybkoscPhi; }
+    static float& SzybkoscTheta(TKadrant& K) { return K.FSzybkoscTheta; }
+    static TTimer* TimerObrotow(TKadrant& K) { return K.FTimerObrotow; }
+    static bool& PelnyEkran(TKadrant& K) { return K.FPelnyEkran; }
+    // A tick as the timer delivers it: through the handler the constructor bound.
+    static void Tick(TKadrant& K) { K.FTimerObrotow->OnTimer(K.FTimerObrotow); }
+};
+
+// Draws an asymmetric scene on request and counts the hooks. Its hooks run on a
+// default-initialised object during Inicjuj, so they look only at what is safe then.
+class TTestView : public TKadrant {
+public:
+    explicit TTestView(TComponent* Owner);
+    TTestView(TComponent* Owner, int Dummy);
+    static const TPublished& Published();
+
+    using TKadrant::PokazInformacje;
+    using TKadrant::PokazOsie;
+    using TKadrant::UruchomSwobodneObroty;
+
+    // Counts the frame; with BezKlatek set it only counts (the long-run test ticks 10^8 times).
+    void Rysuj() override;
+    void RysujScene() override;
+    void PokazPomoc() override;
+    // Gives GL_LIGHT0 at (0, 0, 0, 1) without enabling it, so the picture stays ambient-only
+    // unless a test enables the light.
+    void UstawSwiatla() override;
+
+    struct TWywolanieSwiatel {
+        bool PoKonstruktorze;  // the constructor body had finished
+        bool ZKontekstem;      // a context was current
+    };
+
+    bool PoKonstruktorze = false;
+    bool RysujKwadraty = false;
+    bool WlasnaPomoc = false;
+    bool BezKlatek = false;
+    int LiczbaKlatek = 0;
+    int LiczbaScen = 0;
+    int LiczbaPomocy = 0;
+    bool TeksturaWScenie = false;
+    GLint TrybMacierzyWScenie = 0;
+    std::vector<TWywolanieSwiatel> Swiatla;
+};
+
+// One level further down: both constructors call Inicjuj, only this one's acts.
+class TDerivedView : public TTestView {
+public:
+    explicit TDerivedView(TComponent* Owner);
+    static const TPublished& Published();
+    void UstawSwiatla() override;
+    int LiczbaSwiatelPochodnej = 0;
+};
+
+// A descendant whose constructor forgets Inicjuj.
+class TForgetfulView : public TKadrant {
+public:
+    explicit TForgetfulView(TComponent* Owner) : TKadrant(Owner) {}
+    static const TPublished& Published();
+    void RysujScene() override {}
+};
+
+// Delivers a message through the form's window procedure.
+void Wyslij(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+// The frame last rendered, as RGB bytes, row 0 the top row.
+struct TKlatka {
+    int Szerokosc = 0, Wysokosc = 0;
+    std::vector<std::uint8_t> Bajty;
+    struct TPiksel {
+        int R, G, B;
+    };
+    TPiksel Piksel(int X, int Y) const;
+    friend bool operator==(const TKlatka&, const TKlatka&) = default;
+};
+TKlatka OdczytajKlatke(TForm& Form);
