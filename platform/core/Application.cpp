@@ -2,6 +2,7 @@
 // the quit message, the title, Run, exceptions shown in boxes, and the Win32 calls that only
 // reach the form (SendMessage, ShowWindow, PostQuitMessage).
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -73,9 +74,10 @@ LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-    // The owned forms go before the window system does; TComponent's own cleanup then finds
-    // nothing left.
-    Core::Shutdown();
+    // Reached only when main() did not tear down (a test program, exit()): the window
+    // system's own statics may be gone by now, so the forms go and the window system is left
+    // to the end of the process.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
 
 void TApplication::Initialize() {
@@ -88,6 +90,12 @@ void TApplication::Initialize() {
         Argv = FakeArgv;
     }
     Backend::Initialize(Argc, Argv);
+    // A program that does not tear down through main() (a test, exit()) still loses its
+    // windows while Qt is alive; Qt itself is then left to the end of the process, because
+    // deleting QApplication after its own statics have gone crashes.
+    std::atexit([] {
+        while (Application->ComponentCount() > 0) delete Application->Components(Application->ComponentCount() - 1);
+    });
 }
 
 void TApplication::FormCreated(TForm* Form) {
