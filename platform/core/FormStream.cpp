@@ -780,7 +780,23 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Text formatter
+// Text formatter. What the text cannot spell so that it reads back the same (a name that is no
+// identifier, an identifier value True, False or nil, a non-finite number) is refused.
+
+bool IsTextName(const std::string& Name) {
+    std::size_t I = 0;
+    for (;;) {
+        if (I >= Name.size() || !IsIdentStart(Name[I])) return false;
+        while (I < Name.size() && IsIdentChar(Name[I])) ++I;
+        if (I == Name.size()) return true;
+        if (Name[I] != '.') return false;
+        ++I;
+    }
+}
+
+void CheckTextName(const std::string& Name, const char* What) {
+    if (!IsTextName(Name)) throw Exception(std::string("Cannot write form text: ") + What + " \"" + Name + "\" is not an identifier");
+}
 
 void FormatString(std::string& Out, const std::string& Text) {
     if (Text.empty()) {
@@ -826,6 +842,9 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
             FormatString(Out, Value.Text);
             break;
         case TKind::Identifier:
+            CheckTextName(Value.Text, "the identifier");
+            if (SameText(Value.Text, "True") || SameText(Value.Text, "False") || SameText(Value.Text, "nil"))
+                throw Exception("Cannot write form text: the identifier " + Value.Text + " would read as a keyword");
             Out += Value.Text;
             break;
         case TKind::Boolean:
@@ -834,6 +853,7 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
         case TKind::Set:
             Out += '[';
             for (std::size_t I = 0; I < Value.Elements.size(); ++I) {
+                CheckTextName(Value.Elements[I], "the set element");
                 if (I) Out += ", ";
                 Out += Value.Elements[I];
             }
@@ -871,6 +891,11 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
 
 void FormatObject(std::string& Out, const TStreamObject& Object, int Indent) {
     const std::string Pad(static_cast<std::size_t>(Indent), ' ');
+    if ((Object.Flags & ~(ffInherited | ffChildPos | ffInline)) || ((Object.Flags & ffInherited) && (Object.Flags & ffInline)))
+        throw Exception("Cannot write form text: object flags " + std::to_string(Object.Flags) + " have no text form");
+    if (!Object.Name.empty()) CheckTextName(Object.Name, "the object name");
+    CheckTextName(Object.ClassName, "the class name");
+    for (const TStreamProperty& Property : Object.Properties) CheckTextName(Property.Name, "the property name");
     Out += Pad;
     Out += (Object.Flags & ffInherited) ? "inherited " : (Object.Flags & ffInline) ? "inline " : "object ";
     if (!Object.Name.empty()) Out += Object.Name + ": ";

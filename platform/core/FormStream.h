@@ -44,7 +44,9 @@ std::vector<std::uint8_t> WriteFormStream(const TStreamObject& Object);
 // Parses a text form file ("object Form1: TForm1" ... "end"); throws an Exception with the line
 // number of the fault.
 TStreamObject ParseFormText(std::string_view Text);
-// Writes the text form; ParseFormText of the result gives the object again.
+// Writes the text form; ParseFormText of the result gives the object again. Throws an Exception
+// for what the text cannot spell: names that are not identifiers, an identifier value True,
+// False or nil, a NaN or an infinity.
 std::string FormatFormText(const TStreamObject& Object);
 
 struct TDeferredProperty {

@@ -414,6 +414,32 @@ TEST(WriteFormStream, RefusesWhatTheFormatCannotHold) {
     EXPECT_NE(ErrorOf([&] { WriteFormStream(Object); }).find("invalid class name length"), std::string::npos);
 }
 
+TEST(FormatFormText, RefusesWhatWouldReadBackDifferently) {
+    auto Error = [](const TStreamValue& Value, std::string Name = "P", std::uint8_t Flags = 0) {
+        TStreamObject Object;
+        Object.ClassName = "TA";
+        Object.Flags = Flags;
+        Object.Properties.push_back({std::move(Name), Value});
+        return ErrorOf([&] { FormatFormText(Object); });
+    };
+    TStreamValue Ident;
+    Ident.Kind = K::Identifier;
+    Ident.Text = "true";
+    EXPECT_EQ(Error(Ident), "Cannot write form text: the identifier true would read as a keyword");
+    Ident.Text = "5x";
+    EXPECT_EQ(Error(Ident), "Cannot write form text: the identifier \"5x\" is not an identifier");
+    Ident.Text = "a.b";
+    EXPECT_EQ(Error(Ident), "(no exception)");
+    EXPECT_EQ(Error(Int(1), "a b"), "Cannot write form text: the property name \"a b\" is not an identifier");
+    EXPECT_EQ(Error(Int(1), "P", ffInherited | ffInline), "Cannot write form text: object flags 5 have no text form");
+    EXPECT_EQ(Error(Float(std::numeric_limits<long double>::quiet_NaN())),
+              "Cannot write form text: the number is not finite");
+    TStreamValue Set;
+    Set.Kind = K::Set;
+    Set.Elements = {"ok", "not ok"};
+    EXPECT_EQ(Error(Set), "Cannot write form text: the set element \"not ok\" is not an identifier");
+}
+
 TEST(ParseFormText, FaultsGiveTheLineNumber) {
     const std::pair<const char*, const char*> Cases[] = {
         {"object A: TA\n  Left 5\nend\n", "Form text line 2: expected '=' after Left, found \"5\""},
