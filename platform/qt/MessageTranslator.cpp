@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Forms.h"
 #include "qt/QtBackend.h"
