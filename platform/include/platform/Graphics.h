@@ -35,45 +35,59 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 
 class TCanvas;
 
-// An image: its size and its pixels as 8-bit blue, green, red per pixel, row 0 the top row.
+// An image: its size and its pixels, row 0 the top row. Images keep every pixel as a 32-bit
+// value 0x00RRGGBB (bytes blue, green, red and a fourth one), whatever the file held.
 class TGraphic : public TObject {
 public:
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
     virtual void SetWidth(int Value) = 0;
     virtual void SetHeight(int Value) = 0;
-    // Reads the file; throws an Exception naming the file and the fault when it cannot.
+    // Reads the file whose name is passed to the file system as it is; throws an Exception
+    // naming the file and the fault when it cannot, and then keeps what it held before.
     virtual void LoadFromFile(const AnsiString& FileName) = 0;
-    // Pixel x of row y as 0x00RRGGBB; for the canvas.
+    // Pixel x of row y as 0x00RRGGBB.
     virtual std::uint32_t PixelRGB(int X, int Y) const = 0;
+    // Row y, Width values 0x00RRGGBB; what the canvas copies from.
+    virtual const std::uint32_t* RowRGB(int Y) const = 0;
 
     Property<&TGraphic::GetWidth, &TGraphic::SetWidth> Width{this};
     Property<&TGraphic::GetHeight, &TGraphic::SetHeight> Height{this};
 };
 
+// A bitmap in memory. Whatever PixelFormat says, its pixels are kept in 32 bits, so pf32bit
+// scan lines need no conversion; scan lines of the other formats are not offered.
+// LoadFromFile reads BMP files of every common kind (see core/BmpReader.h) and nothing else.
 class TBitmap : public TGraphic {
 public:
     TBitmap();
     ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
 
     int GetWidth() const override;
     int GetHeight() const override;
+    // Resizing keeps the pixels that stay inside and makes the new ones black; a negative size
+    // or one whose width x height x 4 does not fit a 32-bit signed integer throws an Exception.
     void SetWidth(int Value) override;
     void SetHeight(int Value) override;
     void LoadFromFile(const AnsiString& FileName) override;
     std::uint32_t PixelRGB(int X, int Y) const override;
+    const std::uint32_t* RowRGB(int Y) const override;
 
     TPixelFormat GetPixelFormat() const;
     void SetPixelFormat(TPixelFormat Value);
     TCanvas* GetCanvas();
     // The leftmost pixel of row Row, row 0 the top row; with pf32bit four bytes a pixel:
-    // blue, green, red and a fourth byte.
+    // blue, green, red and a fourth byte. Throws an Exception for a row outside the bitmap or
+    // a pixel format other than pf32bit.
     void* ScanLine(int Row);
 
     Property<&TBitmap::GetPixelFormat, &TBitmap::SetPixelFormat> PixelFormat{this};
     ReadOnlyProperty<&TBitmap::GetCanvas> Canvas{this};
 
 private:
+    friend class TCanvas;  // draws straight into the pixels
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };
@@ -81,7 +95,8 @@ private:
 class TCanvas : public TObject {
 public:
     explicit TCanvas(TBitmap* Target) : FTarget(Target) {}
-    // Copies the image's pixels at full size, its top-left corner at (X, Y).
+    // Copies the image's pixels at full size, its top-left corner at (X, Y); what falls
+    // outside the bitmap is left out.
     void Draw(int X, int Y, TGraphic* Graphic);
 
 private:

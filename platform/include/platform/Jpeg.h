@@ -1,4 +1,4 @@
-// JPEG images, decoded at full size into 8-bit colour.
+// JPEG images, decoded at full size into 8-bit colour (see core/JpegReader.h).
 #pragma once
 
 #include <memory>
@@ -9,6 +9,8 @@ class TJPEGImage : public TGraphic {
 public:
     TJPEGImage();
     ~TJPEGImage() override;
+    TJPEGImage(const TJPEGImage&) = delete;
+    TJPEGImage& operator=(const TJPEGImage&) = delete;
 
     int GetWidth() const override;
     int GetHeight() const override;
@@ -17,6 +19,7 @@ public:
     void SetHeight(int Value) override;
     void LoadFromFile(const AnsiString& FileName) override;
     std::uint32_t PixelRGB(int X, int Y) const override;
+    const std::uint32_t* RowRGB(int Y) const override;
 
 private:
     struct TImpl;

@@ -1,0 +1,60 @@
+#include "Teksturowanie.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/Jpeg.h"
+#include "platform/SysUtils.h"
+
+std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysokosc) {
+    // The image is drawn onto a 32-bit bitmap, whatever it was stored as, so that only one
+    // pixel layout has to be copied out below. The format is set while the bitmap is empty.
+    TBitmap* Bitmapa = new TBitmap();
+    Bitmapa->PixelFormat = pf32bit;
+
+    // The name alone decides the reader, and only in lower case: "a.JPG" is read as a bitmap
+    // (and fails if it holds JPEG data).
+    const AnsiString Rozszerzenie = ExtractFileExt(NazwaPliku);
+    const bool Jpeg = Rozszerzenie == ".jpg" || Rozszerzenie == ".jpe" || Rozszerzenie == ".jpeg";
+
+    TGraphic* Zrodlo;
+    if (Jpeg)
+        Zrodlo = new TJPEGImage();
+    else
+        Zrodlo = new TBitmap();
+
+    try {
+        Zrodlo->LoadFromFile(NazwaPliku);
+        Bitmapa->Width = Zrodlo->Width;
+        Bitmapa->Height = Zrodlo->Height;
+        Bitmapa->GetCanvas()->Draw(0, 0, Zrodlo);
+    } catch (...) {
+        // Whatever went wrong (no file, a file the reader refuses, no memory for the bitmap),
+        // the user is told which texture is missing and the program goes on without it.
+        ShowMessage("Brak pliku tekstury " + NazwaPliku);
+        delete Zrodlo;
+        delete Bitmapa;
+        return nullptr;
+    }
+    delete Zrodlo;
+
+    // The sizes are given before the buffer exists, so the caller sees them even if the
+    // allocation throws.
+    *Szerokosc = Bitmapa->Width;
+    *Wysokosc = Bitmapa->Height;
+    std::uint32_t* Piksele = new std::uint32_t[static_cast<std::size_t>(*Szerokosc) * static_cast<std::size_t>(*Wysokosc)];
+
+    // Scan lines hold blue, green, red and a byte of no meaning; OpenGL wants red, green, blue,
+    // alpha. Row 0 stays the top row: the image's top edge ends up at t = 0.
+    const int Szer = *Szerokosc;
+    for (int y = 0; y < *Wysokosc; ++y) {
+        const std::uint32_t* Wiersz = static_cast<const std::uint32_t*>(Bitmapa->ScanLine(y));
+        std::uint32_t* Cel = Piksele + static_cast<std::size_t>(y) * static_cast<std::size_t>(Szer);
+        for (int x = 0; x < Szer; ++x) {
+            const std::uint32_t c = Wiersz[x] & 0xFFFFFF;
+            Cel[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16) | 0xFF000000;
+        }
+    }
+
+    delete Bitmapa;
+    return Piksele;
+}

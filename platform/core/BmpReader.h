@@ -1,0 +1,20 @@
+// The Windows and OS/2 bitmap file reader behind TBitmap::LoadFromFile. Reads what paint
+// programs and the common libraries write: 1, 2, 4, 8, 16, 24 and 32 bits a pixel,
+// uncompressed, RLE8, RLE4 and bit-field layouts, with info headers from the OS/2 1.x one to the
+// version 5 one. It does not read embedded JPEG or PNG data, OS/2 Huffman or RLE24 data, 64-bit
+// files or bitmap arrays ('BA'); colour profiles and alpha are ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace BmpReader {
+
+// Decodes a whole file held in memory. On success Pixels holds Width x Height values
+// 0x00RRGGBB, row 0 the top row, every one of them written from the file's data.
+// Throws an Exception saying what is wrong with the data.
+void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
+            std::vector<std::uint32_t>& Pixels);
+
+}  // namespace BmpReader

@@ -1,0 +1,20 @@
+// The JPEG reader behind TJPEGImage::LoadFromFile: libjpeg-turbo's libjpeg API, at full size,
+// with the library's default (accurate integer) inverse transform and fancy upsampling.
+// Grayscale comes out gray; CMYK and YCCK files (as Adobe writes them, inverted) are turned into
+// colour as red = c * k / 255 and so on. 12-bit, 16-bit and lossless files are not read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace JpegReader {
+
+// Decodes a whole file held in memory. On success Pixels holds Width x Height values
+// 0x00RRGGBB, row 0 the top row. Throws an Exception with libjpeg's message when the data is
+// broken, including data that libjpeg would only warn about (corrupt or cut-off entropy data,
+// extraneous bytes): such a file is refused rather than shown with made-up pixels.
+void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
+            std::vector<std::uint32_t>& Pixels);
+
+}  // namespace JpegReader
