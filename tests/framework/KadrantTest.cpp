@@ -515,32 +515,6 @@ TEST_F(KadrantForm, SizeSizingAndPaintEachRenderOneFrame) {
     }
 }
 
-TEST_F(KadrantForm, EmptyClientAreaKeepsTheProjection) {
-    GLfloat Przed[16] = {};
-    glGetFloatv(GL_PROJECTION_MATRIX, Przed);
-    GLint ViewportPrzed[4] = {};
-    glGetIntegerv(GL_VIEWPORT, ViewportPrzed);
-    Form->ClientHeight = 0;
-    PlatformTesting::ProcessMessagesFor(30);
-    if (Form->ClientHeight != 0)
-        GTEST_SKIP() << "the window system keeps a client area of at least one pixel";
-    const std::size_t Swiatla = Form->Swiatla.size();
-    Wyslij(WM_SIZE, SIZE_MINIMIZED, 0);
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    GLfloat Potem[16] = {};
-    glGetFloatv(GL_PROJECTION_MATRIX, Potem);
-    for (int I = 0; I < 16; ++I) EXPECT_EQ(Potem[I], Przed[I]);
-    GLint Viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, Viewport);
-    for (int I = 0; I < 4; ++I) EXPECT_EQ(Viewport[I], ViewportPrzed[I]);
-    EXPECT_GT(Form->Swiatla.size(), Swiatla);
-    Form->ClientHeight = H / 2;
-    PlatformTesting::ProcessMessagesFor(30);
-    Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H / 2));
-    glGetIntegerv(GL_VIEWPORT, Viewport);
-    EXPECT_EQ(Viewport[3], Form->ClientHeight);
-}
-
 TEST_F(KadrantForm, TwoSetsOfAxesTheFirstFollowingOnlyTheDistance) {
     Form->PokazOsie = true;
     A::KameraPhi(*Form) = 90;
@@ -1058,6 +1032,9 @@ TEST_F(KadrantForm, AHundredMillionTicksTurnAtTheNominalRateThroughout) {
 
 TEST_F(KadrantForm, AFoldChangesNoPicture) {
     Form->RysujKwadraty = true;
+    // Full ambient light: the default 0.3 lands the shade on 76.5, where the least difference
+    // in interpolation flips it between 76 and 77.
+    Form->NatezenieSwiatlaOtoczenia = 1;
     const TKlatka Dziesiec = [&] {
         A::KameraPhi(*Form) = 10;
         A::KameraTheta(*Form) = 30;

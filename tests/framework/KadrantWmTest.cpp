@@ -74,4 +74,35 @@ TEST_F(KadrantWm, AfterTheMaximiseCommandEnterRestores) {
     EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
 }
 
+TEST_F(KadrantWm, MinimisedWindowKeepsTheProjectionAndStillGivesTheLights) {
+    GLfloat Przed[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, Przed);
+    GLint ViewportPrzed[4] = {};
+    glGetIntegerv(GL_VIEWPORT, ViewportPrzed);
+    const std::size_t Swiatla = Form->Swiatla.size();
+    Form->LiczbaKlatek = 0;
+    ShowWindow(Form->Handle, SW_MINIMIZE);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientWidth == 0; }, 5000));
+    EXPECT_EQ(Form->ClientHeight, 0);
+    EXPECT_GE(Form->LiczbaKlatek, 1);
+    EXPECT_GT(Form->Swiatla.size(), Swiatla);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    GLfloat Potem[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, Potem);
+    for (int I = 0; I < 16; ++I) EXPECT_EQ(Potem[I], Przed[I]);
+    GLint Viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Viewport[I], ViewportPrzed[I]);
+    // The first size message with a client area again sets the projection for it.
+    ShowWindow(Form->Handle, SW_RESTORE);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    Form->ClientHeight = H / 2;
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientHeight == H / 2; }, 5000));
+    glGetIntegerv(GL_VIEWPORT, Viewport);
+    EXPECT_EQ(Viewport[2], W);
+    EXPECT_EQ(Viewport[3], H / 2);
+    glGetFloatv(GL_PROJECTION_MATRIX, Potem);
+    EXPECT_NEAR(Potem[5], 3.0 / static_cast<float>(double(H / 2) / W), 1e-5);
+}
+
 }  // namespace
