@@ -131,11 +131,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kadrant")
 set(CPACK_PACKAGE_CONTACT "Kadrant developers <kadrant-dev@lists.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "OpenGL view-form framework for C++ programs, with its demo")
-set(CPACK_PACKAGE_DESCRIPTION
-    "TKadrant is a form that is an OpenGL view: it renders a whole frame whenever something \
-changes, lets the user orbit, pan and zoom with the mouse and keeps the scene turning after a \
-flick. The package holds the demo (a textured, shiny cube mirrored in a checkered floor), the \
-static libraries, their headers, a CMake package and a pkg-config file.")
+# One paragraph, wrapped as a Debian description's lines are.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "TKadrant is a form that is an OpenGL view: it renders a whole frame whenever\n"
+  "something changes, lets the user orbit, pan and zoom with the mouse and keeps\n"
+  "the scene turning after a flick. The package holds the demo (a textured,\n"
+  "shiny cube mirrored in a checkered floor), the static libraries, their\n"
+  "headers, a CMake package and a pkg-config file.")
+# Strips the programs; static libraries are left as they are.
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# debian-package.sh <source dir> <build dir> <work dir>
+# debian-package.sh <source dir> <build dir> <work dir> <generator> <c++ compiler>
 # Makes the Debian package with CPack, checks its control fields and contents, unpacks it into
-# a temporary root and starts the demo installed there.
+# a temporary root, builds the quadrics example against the libraries there and starts the demo
+# installed there.
 set -eu
-src=$1 bin=$2 work=$3
+src=$1 bin=$2 work=$3 generator=$4 cxx=$5
 here=$(dirname "$(readlink -f "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -44,6 +45,12 @@ for size in 16 32 48 256; do
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
 done
+
+# The package's own CMake package, moved away from /usr with the rest.
+cmake -S "$src/examples/quadrics" -B "$work/example" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/example.log" 2>&1 &&
+  cmake --build "$work/example" >>"$work/example.log" 2>&1 || { cat "$work/example.log"; fail "building the example against the package"; }
+grep -q "^Kadrant_DIR:PATH=$root/usr/" "$work/example/CMakeCache.txt" || fail "the example did not find the package's Kadrant"
 
 # The libraries are static: the demo needs only the system's libraries, which Depends names.
 "$src/tests/run-in-x.sh" -- bash "$here/check-demo.sh" "$root/usr/bin/kadrant" "$work/run"
