@@ -15,6 +15,7 @@ slow=60
 if [ "$mode" = valgrind ]; then
   wrapper=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=full
            --show-leak-kinds=definite --errors-for-leak-kinds=definite
+           --keep-debuginfo=yes --child-silent-after-fork=yes
            --suppressions="$3" --num-callers=40 --log-file="$work/valgrind.log")
   # llvmpipe's render threads only slow memcheck down
   export LP_NUM_THREADS=0

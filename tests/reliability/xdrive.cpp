@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +227,8 @@ int TDriver::Run()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     long WarmRss = -1, PeakRss = -1;
-    unsigned long long NextReport = FOptions.Frames / 10;
+    const unsigned long long ReportStep = std::max(1ULL, FOptions.Frames / 10);
+    unsigned long long NextReport = ReportStep;
     bool Gone = false;
     while (FCount.Frames < FOptions.Frames) {
         switch (FRandom() % 4) {
@@ -248,7 +250,8 @@ int TDriver::Run()
             PeakRss = Rss;
         if (FCount.Frames >= NextReport) {
             std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB\n", FCount.Frames, FActions, Rss);
-            NextReport += std::max(1ULL, FOptions.Frames / 10);
+            while (NextReport <= FCount.Frames)
+                NextReport += ReportStep;
         }
     }
     long EndRss = ResidentKb(FOptions.Pid);
