@@ -141,15 +141,24 @@ constexpr TNamedConstant NamedConstants[] = {
 
 const char* KindName(TStreamValue::TKind Kind) {
     switch (Kind) {
-        case TStreamValue::TKind::Integer: return "an integer";
-        case TStreamValue::TKind::Float: return "a floating-point number";
-        case TStreamValue::TKind::String: return "a string";
-        case TStreamValue::TKind::Identifier: return "an identifier";
-        case TStreamValue::TKind::Boolean: return "a boolean";
-        case TStreamValue::TKind::Set: return "a set";
-        case TStreamValue::TKind::Nil: return "nil";
-        case TStreamValue::TKind::List: return "a list";
-        case TStreamValue::TKind::Binary: return "binary data";
+        case TStreamValue::TKind::Integer:
+            return "an integer";
+        case TStreamValue::TKind::Float:
+            return "a floating-point number";
+        case TStreamValue::TKind::String:
+            return "a string";
+        case TStreamValue::TKind::Identifier:
+            return "an identifier";
+        case TStreamValue::TKind::Boolean:
+            return "a boolean";
+        case TStreamValue::TKind::Set:
+            return "a set";
+        case TStreamValue::TKind::Nil:
+            return "nil";
+        case TStreamValue::TKind::List:
+            return "a list";
+        case TStreamValue::TKind::Binary:
+            return "binary data";
     }
     return "an unknown value";
 }

@@ -129,7 +129,8 @@ void EncodeExtended(long double Value, std::uint8_t* Bytes) {
 
 class TBinaryReader {
 public:
-    TBinaryReader(const void* Data, std::size_t Size) : FData(static_cast<const std::uint8_t*>(Data)), FSize(Size) {}
+    TBinaryReader(const void* Data, std::size_t Size)
+        : FData(static_cast<const std::uint8_t*>(Data)), FSize(Size) {}
 
     TStreamObject ReadRoot() {
         if (!FData && FSize != 0) Fail("no data");
@@ -223,7 +224,10 @@ private:
             case vaInt32:
             case vaInt64:
                 Value.Kind = TKind::Integer;
-                Value.Integer = ReadSigned(Type == vaInt8 ? 1 : Type == vaInt16 ? 2 : Type == vaInt32 ? 4 : 8,
+                Value.Integer = ReadSigned(Type == vaInt8    ? 1
+                                           : Type == vaInt16 ? 2
+                                           : Type == vaInt32 ? 4
+                                                             : 8,
                                            "an integer");
                 break;
             case vaExtended: {
@@ -235,7 +239,8 @@ private:
             }
             case vaSingle:
                 Value.Kind = TKind::Float;
-                Value.Float = std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsigned(4, "a single value")));
+                Value.Float =
+                    std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsigned(4, "a single value")));
                 break;
             case vaDate:
                 Value.Kind = TKind::Float;
@@ -296,7 +301,8 @@ private:
                 break;
             case vaList:
                 Value.Kind = TKind::List;
-                while (PeekByte("a list") != vaNull) Value.Items.push_back(ReadValue(Depth + 1, "a list item"));
+                while (PeekByte("a list") != vaNull)
+                    Value.Items.push_back(ReadValue(Depth + 1, "a list item"));
                 ++FPos;
                 break;
             case vaBinary:
@@ -338,7 +344,8 @@ private:
         for (int I = 0; I < Count; ++I) Put(static_cast<std::uint8_t>(Value >> (8 * I)));
     }
     void PutShortString(const std::string& Text, const char* What) {
-        if (Text.size() > 255) Fail(std::string(What) + " longer than 255 bytes: " + Text.substr(0, 40) + "...");
+        if (Text.size() > 255)
+            Fail(std::string(What) + " longer than 255 bytes: " + Text.substr(0, 40) + "...");
         Put(static_cast<std::uint8_t>(Text.size()));
         Bytes.insert(Bytes.end(), Text.begin(), Text.end());
     }
@@ -447,9 +454,15 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Text parser
 
-bool IsIdentStart(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; }
-bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsIdentStart(char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+}
+bool IsIdentChar(char C) {
+    return IsIdentStart(C) || (C >= '0' && C <= '9');
+}
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
 int HexDigit(char C) {
     if (C >= '0' && C <= '9') return C - '0';
     if (C >= 'A' && C <= 'F') return C - 'A' + 10;
@@ -598,7 +611,8 @@ private:
         if (C == '\'' || C == '#') {
             Value.Kind = TKind::String;
             Value.Text = ParseString();
-        } else if (IsDigit(C) || C == '$' || ((C == '-' || C == '+') && (IsDigit(Peek(1)) || Peek(1) == '$'))) {
+        } else if (IsDigit(C) || C == '$' ||
+                   ((C == '-' || C == '+') && (IsDigit(Peek(1)) || Peek(1) == '$'))) {
             Value = ParseNumber();
         } else if (IsIdentStart(C)) {
             const std::string Word = ParseName("a value");
@@ -655,7 +669,8 @@ private:
                 }
                 const int High = HexDigit(Peek());
                 const int Low = HexDigit(Peek(1));
-                if (High < 0 || Low < 0) Fail("expected a pair of hex digits or '}' in binary data" + Found());
+                if (High < 0 || Low < 0)
+                    Fail("expected a pair of hex digits or '}' in binary data" + Found());
                 Value.Text += static_cast<char>(High * 16 + Low);
                 FPos += 2;
             }
@@ -795,7 +810,9 @@ bool IsTextName(const std::string& Name) {
 }
 
 void CheckTextName(const std::string& Name, const char* What) {
-    if (!IsTextName(Name)) throw Exception(std::string("Cannot write form text: ") + What + " \"" + Name + "\" is not an identifier");
+    if (!IsTextName(Name))
+        throw Exception(std::string("Cannot write form text: ") + What + " \"" + Name +
+                        "\" is not an identifier");
 }
 
 void FormatString(std::string& Out, const std::string& Text) {
@@ -828,7 +845,8 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
             Out += std::to_string(Value.Integer);
             break;
         case TKind::Float: {
-            if (!std::isfinite(Value.Float)) throw Exception("Cannot write form text: the number is not finite");
+            if (!std::isfinite(Value.Float))
+                throw Exception("Cannot write form text: the number is not finite");
             // The shortest text that reads back as the same long double, kept recognisable as a
             // float by a point or an exponent.
             char Buffer[64];
@@ -844,7 +862,8 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
         case TKind::Identifier:
             CheckTextName(Value.Text, "the identifier");
             if (SameText(Value.Text, "True") || SameText(Value.Text, "False") || SameText(Value.Text, "nil"))
-                throw Exception("Cannot write form text: the identifier " + Value.Text + " would read as a keyword");
+                throw Exception("Cannot write form text: the identifier " + Value.Text +
+                                " would read as a keyword");
             Out += Value.Text;
             break;
         case TKind::Boolean:
@@ -891,11 +910,14 @@ void FormatValue(std::string& Out, const TStreamValue& Value, int Indent) {
 
 void FormatObject(std::string& Out, const TStreamObject& Object, int Indent) {
     const std::string Pad(static_cast<std::size_t>(Indent), ' ');
-    if ((Object.Flags & ~(ffInherited | ffChildPos | ffInline)) || ((Object.Flags & ffInherited) && (Object.Flags & ffInline)))
-        throw Exception("Cannot write form text: object flags " + std::to_string(Object.Flags) + " have no text form");
+    if ((Object.Flags & ~(ffInherited | ffChildPos | ffInline)) ||
+        ((Object.Flags & ffInherited) && (Object.Flags & ffInline)))
+        throw Exception("Cannot write form text: object flags " + std::to_string(Object.Flags) +
+                        " have no text form");
     if (!Object.Name.empty()) CheckTextName(Object.Name, "the object name");
     CheckTextName(Object.ClassName, "the class name");
-    for (const TStreamProperty& Property : Object.Properties) CheckTextName(Property.Name, "the property name");
+    for (const TStreamProperty& Property : Object.Properties)
+        CheckTextName(Property.Name, "the property name");
     Out += Pad;
     Out += (Object.Flags & ffInherited) ? "inherited " : (Object.Flags & ffInline) ? "inline " : "object ";
     if (!Object.Name.empty()) Out += Object.Name + ": ";
@@ -950,7 +972,9 @@ std::vector<std::uint8_t> WriteFormStream(const TStreamObject& Object) {
     return std::move(Writer.Bytes);
 }
 
-TStreamObject ParseFormText(std::string_view Text) { return TTextParser(Text).ParseRoot(); }
+TStreamObject ParseFormText(std::string_view Text) {
+    return TTextParser(Text).ParseRoot();
+}
 
 std::string FormatFormText(const TStreamObject& Object) {
     std::string Out;
@@ -1002,5 +1026,6 @@ std::vector<TDeferredProperty> ApplyFormObject(TObject* Instance, const TStreamO
 }
 
 void ApplyDeferred(TObject* Instance, const std::vector<TDeferredProperty>& Deferred) {
-    for (const TDeferredProperty& Item : Deferred) ApplyOne(Instance, *Item.Entry, Item.Value, Item.Method, Item.Object);
+    for (const TDeferredProperty& Item : Deferred)
+        ApplyOne(Instance, *Item.Entry, Item.Value, Item.Method, Item.Object);
 }

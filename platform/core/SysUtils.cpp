@@ -25,8 +25,8 @@ AnsiString FloatToStr(long double Value) {
 
     // "d.dddddddddddddde+XX": one digit, the point, 14 digits, the exponent, rounded correctly.
     char Buffer[64];
-    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value,
-                                      std::chars_format::scientific, FloatDigits - 1);
+    const auto Result =
+        std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, FloatDigits - 1);
     const std::string Scientific(Buffer, Result.ptr);
 
     std::string::size_type Pos = 0;
@@ -68,7 +68,9 @@ AnsiString FloatToStr(long double Value) {
     return AnsiString(std::move(Text));
 }
 
-AnsiString IntToStr(int Value) { return AnsiString(std::to_string(Value)); }
+AnsiString IntToStr(int Value) {
+    return AnsiString(std::to_string(Value));
+}
 
 // The extension starts at the last dot of the last path component, '/' and '\' both ending
 // folders. A name that is all extension (".hidden") gives the whole name, and a trailing dot

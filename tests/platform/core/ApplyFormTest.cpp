@@ -45,25 +45,26 @@ public:
     TKeyEvent OnKeyDown;
 
     static const TPublished& Published() {
-        static const TPublished Table("TTestBase", nullptr, {
-            PublishedProperty<&TTestBase::SetLeft>("Left"),
-            PublishedProperty<&TTestBase::SetTop>("Top"),
-            PublishedProperty<&TTestBase::Width>("Width"),
-            PublishedProperty<&TTestBase::Height>("Height"),
-            PublishedProperty<&TTestBase::SetCaption>("Caption"),
-            PublishedProperty<&TTestBase::Color>("Color"),
-            PublishedProperty<&TTestBase::FontCharset>("Font.Charset"),
-            PublishedProperty<&TTestBase::FontColor>("Font.Color"),
-            PublishedProperty<&TTestBase::FontHeight>("Font.Height"),
-            PublishedProperty<&TTestBase::FontName>("Font.Name"),
-            PublishedProperty<&TTestBase::FontStyle>("Font.Style"),
-            PublishedProperty<&TTestBase::KeyPreview>("KeyPreview"),
-            PublishedProperty<&TTestBase::OldCreateOrder>("OldCreateOrder"),
-            PublishedProperty<&TTestBase::PixelsPerInch>("PixelsPerInch"),
-            PublishedProperty<&TTestBase::TextHeight>("TextHeight"),
-            PublishedEvent<&TTestBase::OnClose>("OnClose"),
-            PublishedEvent<&TTestBase::OnKeyDown>("OnKeyDown"),
-        });
+        static const TPublished Table("TTestBase", nullptr,
+                                      {
+                                          PublishedProperty<&TTestBase::SetLeft>("Left"),
+                                          PublishedProperty<&TTestBase::SetTop>("Top"),
+                                          PublishedProperty<&TTestBase::Width>("Width"),
+                                          PublishedProperty<&TTestBase::Height>("Height"),
+                                          PublishedProperty<&TTestBase::SetCaption>("Caption"),
+                                          PublishedProperty<&TTestBase::Color>("Color"),
+                                          PublishedProperty<&TTestBase::FontCharset>("Font.Charset"),
+                                          PublishedProperty<&TTestBase::FontColor>("Font.Color"),
+                                          PublishedProperty<&TTestBase::FontHeight>("Font.Height"),
+                                          PublishedProperty<&TTestBase::FontName>("Font.Name"),
+                                          PublishedProperty<&TTestBase::FontStyle>("Font.Style"),
+                                          PublishedProperty<&TTestBase::KeyPreview>("KeyPreview"),
+                                          PublishedProperty<&TTestBase::OldCreateOrder>("OldCreateOrder"),
+                                          PublishedProperty<&TTestBase::PixelsPerInch>("PixelsPerInch"),
+                                          PublishedProperty<&TTestBase::TextHeight>("TextHeight"),
+                                          PublishedEvent<&TTestBase::OnClose>("OnClose"),
+                                          PublishedEvent<&TTestBase::OnKeyDown>("OnKeyDown"),
+                                      });
         return Table;
     }
 };
@@ -96,14 +97,15 @@ public:
     TObject* LastSender = nullptr;
 
     static const TPublished& Published() {
-        static const TPublished Table("TTestForm", &TTestBase::Published(), {
-            PublishedProperty<&TTestForm::SetSpeed>("Speed"),
-            PublishedProperty<&TTestForm::Flag>("Flag"),
-            PublishedEvent<&TTestForm::OnSpin>("OnSpin"),
-            PublishedMethod<&TTestForm::FormClose>("FormClose"),
-            PublishedMethod<&TTestForm::FormKeyDown>("FormKeyDown"),
-            PublishedMethod<&TTestForm::Spun>("Spun"),
-        });
+        static const TPublished Table("TTestForm", &TTestBase::Published(),
+                                      {
+                                          PublishedProperty<&TTestForm::SetSpeed>("Speed"),
+                                          PublishedProperty<&TTestForm::Flag>("Flag"),
+                                          PublishedEvent<&TTestForm::OnSpin>("OnSpin"),
+                                          PublishedMethod<&TTestForm::FormClose>("FormClose"),
+                                          PublishedMethod<&TTestForm::FormKeyDown>("FormKeyDown"),
+                                          PublishedMethod<&TTestForm::Spun>("Spun"),
+                                      });
         return Table;
     }
 };
@@ -198,8 +200,8 @@ TEST(ApplyFormObject, DerivedLevelIsDeferredInStreamOrder) {
     EXPECT_STREQ(Deferred[3].Entry->Name, "Speed");
 
     ApplyDeferred(&Form, Deferred);
-    EXPECT_EQ(Form.Log, (std::vector<std::string>{"Left=1", "Top=3", "Caption=c", "Speed=2.500000",
-                                                  "Speed=4.000000"}));
+    EXPECT_EQ(Form.Log,
+              (std::vector<std::string>{"Left=1", "Top=3", "Caption=c", "Speed=2.500000", "Speed=4.000000"}));
     EXPECT_EQ(Form.Speed, 4.0f);
     EXPECT_TRUE(Form.Flag);
     ASSERT_TRUE(Form.OnSpin);
@@ -209,7 +211,8 @@ TEST(ApplyFormObject, DerivedLevelIsDeferredInStreamOrder) {
 
 TEST(ApplyFormObject, NamesIgnoreCaseAndNilLeavesAnEventEmpty) {
     TTestForm Form;
-    const auto Deferred = Apply(Form, "object F: ttestform\n  LEFT = 7\n  onclose = formclose\n  OnKeyDown = nil\nend\n");
+    const auto Deferred =
+        Apply(Form, "object F: ttestform\n  LEFT = 7\n  onclose = formclose\n  OnKeyDown = nil\nend\n");
     EXPECT_TRUE(Deferred.empty());
     EXPECT_EQ(Form.Left, 7);
     EXPECT_TRUE(Form.OnClose);
@@ -220,11 +223,15 @@ TEST(ApplyFormObject, FaultsNameTheOffender) {
     const std::pair<const char*, const char*> Cases[] = {
         {"object Form1: TTestForm\n  Foo = 1\nend\n", "Form1: property Foo does not exist"},
         {"object Form1: TTestForm\n  FormClose = 1\nend\n", "Form1: property FormClose does not exist"},
-        {"object Form1: TTestForm\n  OnClose = FormClos\nend\n", "Form1: method FormClos not found for event OnClose"},
-        {"object Form1: TTestForm\n  OnClose = Left\nend\n", "Form1: method Left not found for event OnClose"},
-        {"object Form1: TTestForm\n  OnClose = 'FormClose'\nend\n", "Form1: event OnClose needs a method name"},
+        {"object Form1: TTestForm\n  OnClose = FormClos\nend\n",
+         "Form1: method FormClos not found for event OnClose"},
+        {"object Form1: TTestForm\n  OnClose = Left\nend\n",
+         "Form1: method Left not found for event OnClose"},
+        {"object Form1: TTestForm\n  OnClose = 'FormClose'\nend\n",
+         "Form1: event OnClose needs a method name"},
         {"object Form1: TTestForm\n  OnClose = Spun\nend\n", "Form1: method Spun does not fit event OnClose"},
-        {"object Form1: TTestForm\n  OnKeyDown = FormClose\nend\n", "Form1: method FormClose does not fit event OnKeyDown"},
+        {"object Form1: TTestForm\n  OnKeyDown = FormClose\nend\n",
+         "Form1: method FormClose does not fit event OnKeyDown"},
         {"object Form1: TTestForm\n  Left = 'abc'\nend\n",
          "Form1: Invalid value for property Left: expected an integer, got a string"},
         {"object Form1: TTestForm\n  Color = clNoSuch\nend\n",
@@ -242,7 +249,8 @@ TEST(ApplyFormObject, FaultsNameTheOffender) {
 // A fault in a deferred property shows when it is applied, naming the object all the same.
 TEST(ApplyFormObject, DeferredFaultsNameTheObject) {
     const std::pair<const char*, const char*> Cases[] = {
-        {"object Form1: TTestForm\n  OnSpin = FormClose\nend\n", "Form1: method FormClose does not fit event OnSpin"},
+        {"object Form1: TTestForm\n  OnSpin = FormClose\nend\n",
+         "Form1: method FormClose does not fit event OnSpin"},
         {"object Form1: TTestForm\n  Speed = True\nend\n",
          "Form1: Invalid value for property Speed: expected a number, got a boolean"},
         {"object Form1: TTestForm\n  Flag = 1\nend\n",

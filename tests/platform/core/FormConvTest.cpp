@@ -22,16 +22,17 @@ std::string ReadAll(const fs::path& Path) {
 class FormConv : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::temp_directory_path() / ("kadrant_formconv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Dir = fs::temp_directory_path() /
+              ("kadrant_formconv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir);
     }
     void TearDown() override { fs::remove_all(Dir); }
 
     int Run(const std::string& Args) {
-        const std::string Command = std::string("\"") + KADRANT_FORMCONV + "\" " + Args + " 2>\"" +
-                                    (Dir / "stderr").string() + "\"";
+        const std::string Command =
+            std::string("\"") + KADRANT_FORMCONV + "\" " + Args + " 2>\"" + (Dir / "stderr").string() + "\"";
         const int Status = std::system(Command.c_str());
         return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
     }

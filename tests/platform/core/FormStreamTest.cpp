@@ -41,45 +41,49 @@ const char* const DemoForm =
 
 // Every value form the text syntax has, children with flags included.
 const std::string RichForm = std::string(
-    "object Main: TMain\n"
-    "  Negative = -2147483648\n"
-    "  Hex = $FF00000F\n"
-    "  Huge = 9000000000\n"
-    "  Ratio = 1.5\n"
-    "  Tiny = -1.5e-7\n"
-    "  Joined = 'it''s'#13#10'two lines' +\n"
-    "    ' and more'#$41\n"
-    "  Polish = 'Zażółć gęślą jaźń'#261\n"
-    "  Empty = ''\n"
-    "  Long = '") + std::string(300, 'x') + "'\n"
-    "  Styles = [fsBold, fsItalic]\n"
-    "  Nothing = nil\n"
-    "  Items = (\n"
-    "    1\n"
-    "    'two'\n"
-    "    (3 [a])\n"
-    "    ())\n"
-    "  Data = {\n"
-    "    00 01FF 7f\n"
-    "  }\n"
-    "  Dotted.Name.Here = Some.Ident\n"
-    "  object Child1: TChild\n"
-    "    end = 5\n"
-    "  end\n"
-    "  inherited Child2: TChild [3]\n"
-    "    inline Grand: TGrand\n"
-    "    end\n"
-    "  end\n"
-    "  object TAnonymous\n"
-    "  end\n"
-    "end\n";
+                                 "object Main: TMain\n"
+                                 "  Negative = -2147483648\n"
+                                 "  Hex = $FF00000F\n"
+                                 "  Huge = 9000000000\n"
+                                 "  Ratio = 1.5\n"
+                                 "  Tiny = -1.5e-7\n"
+                                 "  Joined = 'it''s'#13#10'two lines' +\n"
+                                 "    ' and more'#$41\n"
+                                 "  Polish = 'Zażółć gęślą jaźń'#261\n"
+                                 "  Empty = ''\n"
+                                 "  Long = '") +
+                             std::string(300, 'x') +
+                             "'\n"
+                             "  Styles = [fsBold, fsItalic]\n"
+                             "  Nothing = nil\n"
+                             "  Items = (\n"
+                             "    1\n"
+                             "    'two'\n"
+                             "    (3 [a])\n"
+                             "    ())\n"
+                             "  Data = {\n"
+                             "    00 01FF 7f\n"
+                             "  }\n"
+                             "  Dotted.Name.Here = Some.Ident\n"
+                             "  object Child1: TChild\n"
+                             "    end = 5\n"
+                             "  end\n"
+                             "  inherited Child2: TChild [3]\n"
+                             "    inline Grand: TGrand\n"
+                             "    end\n"
+                             "  end\n"
+                             "  object TAnonymous\n"
+                             "  end\n"
+                             "end\n";
 
 Bytes Bin(std::initializer_list<int> Values) {
     Bytes Result;
     for (int V : Values) Result.push_back(static_cast<std::uint8_t>(V));
     return Result;
 }
-void Append(Bytes& To, const std::string& Text) { To.insert(To.end(), Text.begin(), Text.end()); }
+void Append(Bytes& To, const std::string& Text) {
+    To.insert(To.end(), Text.begin(), Text.end());
+}
 void AppendShort(Bytes& To, const std::string& Text) {
     To.push_back(static_cast<std::uint8_t>(Text.size()));
     Append(To, Text);
@@ -232,9 +236,10 @@ TEST(ReadFormStream, OtherValueTypes) {
     Append(LString, "abc");
     EXPECT_EQ(Describe(ReadOneValue(LString)), "String(3:abc)");
     // UTF-16: 'a', U+0105, U+1F600 as a surrogate pair, and a lone high surrogate.
-    EXPECT_EQ(Describe(ReadOneValue(Bin({18, 5, 0, 0, 0, 'a', 0, 0x05, 0x01, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8}))),
-              "String(10:aą\xF0\x9F\x98\x80\xEF\xBF\xBD)");
-    EXPECT_EQ(ReadOneValue(Bin({15, 0x00, 0x00, 0xC0, 0x3F})).Float, 1.5L);  // single
+    EXPECT_EQ(
+        Describe(ReadOneValue(Bin({18, 5, 0, 0, 0, 'a', 0, 0x05, 0x01, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8}))),
+        "String(10:aą\xF0\x9F\x98\x80\xEF\xBF\xBD)");
+    EXPECT_EQ(ReadOneValue(Bin({15, 0x00, 0x00, 0xC0, 0x3F})).Float, 1.5L);        // single
     EXPECT_EQ(ReadOneValue(Bin({17, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F})).Float, 1.5L);  // date, a double
     EXPECT_EQ(ReadOneValue(Bin({16, 0x98, 0x3A, 0, 0, 0, 0, 0, 0})).Float, 1.5L);  // currency 15000/10000
     EXPECT_EQ(Describe(ReadOneValue(Bin({13}))), "Nil");
@@ -388,8 +393,10 @@ TEST(ReadFormStream, FaultsAreNamed) {
         {Signature, "Invalid form stream: wrong signature, not TPF0 (at offset 0)"},
         {Extra, "Invalid form stream: 1 bytes of extra data after the object (at offset 291)"},
         {OneProperty(Bin({0x30})), "Invalid form stream: unknown value type 48 (at offset 11)"},
-        {OneProperty(Bin({14, 0})), "Invalid form stream: collection values are not supported (at offset 11)"},
-        {OneProperty(Bin({0})), "Invalid form stream: null value where a property value was expected (at offset 11)"},
+        {OneProperty(Bin({14, 0})),
+         "Invalid form stream: collection values are not supported (at offset 11)"},
+        {OneProperty(Bin({0})),
+         "Invalid form stream: null value where a property value was expected (at offset 11)"},
         {OneProperty(Bin({7, 0})), "Invalid form stream: empty identifier (at offset 13)"},
         {DeepList, "Invalid form stream: values nested too deeply (at offset 42)"},
         {DeepObjects, "Invalid form stream: objects nested too deeply (at offset 164)"},
@@ -431,7 +438,8 @@ TEST(FormatFormText, RefusesWhatWouldReadBackDifferently) {
     Ident.Text = "a.b";
     EXPECT_EQ(Error(Ident), "(no exception)");
     EXPECT_EQ(Error(Int(1), "a b"), "Cannot write form text: the property name \"a b\" is not an identifier");
-    EXPECT_EQ(Error(Int(1), "P", ffInherited | ffInline), "Cannot write form text: object flags 5 have no text form");
+    EXPECT_EQ(Error(Int(1), "P", ffInherited | ffInline),
+              "Cannot write form text: object flags 5 have no text form");
     EXPECT_EQ(Error(Float(std::numeric_limits<long double>::quiet_NaN())),
               "Cannot write form text: the number is not finite");
     TStreamValue Set;
@@ -448,19 +456,25 @@ TEST(ParseFormText, FaultsGiveTheLineNumber) {
         {"object A: TA\n  object B: TB\n  Left = 5\n", "Form text line 2: missing 'end' of object B"},
         {"object A: TA\nend\nend\n", "Form text line 3: text after the final 'end'"},
         {"object A: TA\n\n  W = 12ab\nend\n", "Form text line 3: invalid number, found \"ab\""},
-        {"object A: TA\n  S = 'a' +\n  5\nend\n", "Form text line 3: expected a string after '+', found \"5\""},
-        {"object A: TA\n  I = <\n item\n end>\nend\n", "Form text line 2: collection values are not supported"},
+        {"object A: TA\n  S = 'a' +\n  5\nend\n",
+         "Form text line 3: expected a string after '+', found \"5\""},
+        {"object A: TA\n  I = <\n item\n end>\nend\n",
+         "Form text line 2: collection values are not supported"},
         {"object A: TA\n  S = #55296\nend\n", "Form text line 2: invalid character code"},
         {"objekt A: TA\nend\n", "Form text line 1: expected 'object', found \"objekt\""},
-        {"object A: TA\n  S = [a b]\nend\n", "Form text line 2: expected ',' between set elements, found \"b]\""},
-        {"object A: TA\n  D = {0G}\nend\n", "Form text line 2: expected a pair of hex digits or '}' in binary data, found \"0G}\""},
+        {"object A: TA\n  S = [a b]\nend\n",
+         "Form text line 2: expected ',' between set elements, found \"b]\""},
+        {"object A: TA\n  D = {0G}\nend\n",
+         "Form text line 2: expected a pair of hex digits or '}' in binary data, found \"0G}\""},
         {"object A: TA\n  V = = 3\nend\n", "Form text line 2: expected a value, found \"= 3\""},
         {"object A: TA\n  L = (1 2\nend\n", "Form text line 2: missing ')' of the list opened here"},
         {"object A: TA\n  F = 1e-5000\nend\n", "Form text line 2: number out of range 1e-5000"},
-        {"object A: TA\n  N = 99999999999999999999\nend\n", "Form text line 2: number out of range 99999999999999999999"},
+        {"object A: TA\n  N = 99999999999999999999\nend\n",
+         "Form text line 2: number out of range 99999999999999999999"},
         {"", "Form text line 1: expected 'object', found the end of the text"},
     };
-    for (const auto& [Text, Message] : Cases) EXPECT_EQ(ErrorOf([&] { ParseFormText(Text); }), Message) << Text;
+    for (const auto& [Text, Message] : Cases)
+        EXPECT_EQ(ErrorOf([&] { ParseFormText(Text); }), Message) << Text;
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST(FloatToStr, GeneralFormatTable) {
 }
 
 TEST(FloatToStr, IgnoresTheCNumericLocale) {
-    const char* Comma[] = {"pl_PL.UTF-8", "pl_PL.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    const char* Comma[] = {"pl_PL.UTF-8", "pl_PL.utf8",  "de_DE.UTF-8",
+                           "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8"};
     const std::string Saved = std::setlocale(LC_NUMERIC, nullptr);
     const char* Chosen = nullptr;
     for (const char* Name : Comma)
@@ -104,7 +105,8 @@ TEST(ExtractFileExt, Table) {
         {"zdjęcie.jpg", ".jpg"},
         {"a.żółw", ".żółw"},
     };
-    for (const auto& [Name, Ext] : Cases) EXPECT_EQ(ExtractFileExt(Name).str(), Ext) << "name \"" << Name << '"';
+    for (const auto& [Name, Ext] : Cases)
+        EXPECT_EQ(ExtractFileExt(Name).str(), Ext) << "name \"" << Name << '"';
 }
 
 }  // namespace
