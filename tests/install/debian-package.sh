@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# debian-package.sh <source dir> <build dir> <work dir> <generator> <c++ compiler>
+# debian-package.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> [<flags>]
 # Makes the Debian package with CPack, checks its control fields and contents, unpacks it into
 # a temporary root, builds the quadrics example against the libraries there and starts the demo
 # installed there.
 set -eu
-src=$1 bin=$2 work=$3 generator=$4 cxx=$5
+src=$1 bin=$2 work=$3 generator=$4 cxx=$5 flags=${6:-}  # flags: the tree's sanitizers, if any
 here=$(dirname "$(readlink -f "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -48,7 +48,8 @@ done
 
 # The package's own CMake package, moved away from /usr with the rest.
 cmake -S "$src/examples/quadrics" -B "$work/example" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-      -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/example.log" 2>&1 &&
+      -DCMAKE_PREFIX_PATH="$root/usr" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/example.log" 2>&1 &&
   cmake --build "$work/example" >>"$work/example.log" 2>&1 || { cat "$work/example.log"; fail "building the example against the package"; }
 grep -q "^Kadrant_DIR:PATH=$root/usr/" "$work/example/CMakeCache.txt" || fail "the example did not find the package's Kadrant"
 
