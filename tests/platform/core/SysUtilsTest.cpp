@@ -1,6 +1,8 @@
 // FloatToStr, IntToStr and ExtractFileExt against tables of cases.
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -57,17 +59,31 @@ TEST(FloatToStr, GeneralFormatTable) {
     for (const TFloatCase& Case : Cases) EXPECT_EQ(FloatToStr(Case.Value).str(), Case.Text) << Case.Text;
 }
 
-TEST(FloatToStr, IgnoresTheCNumericLocale) {
-    const char* Comma[] = {"pl_PL.UTF-8", "pl_PL.utf8",  "de_DE.UTF-8",
-                           "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8"};
-    const std::string Saved = std::setlocale(LC_NUMERIC, nullptr);
-    const char* Chosen = nullptr;
-    for (const char* Name : Comma)
-        if (std::setlocale(LC_NUMERIC, Name)) {
-            Chosen = Name;
-            break;
+// Finds or makes a locale whose decimal separator is a comma. Without one installed, it builds
+// pl_PL into a temporary folder with localedef when the locale sources are there.
+const char* CommaLocale() {
+    static const char* const Names[] = {"pl_PL.UTF-8", "pl_PL.utf8",  "de_DE.UTF-8",
+                                        "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8"};
+    auto Installed = [&]() -> const char* {
+        for (const char* Name : Names) {
+            if (std::setlocale(LC_NUMERIC, Name)) return Name;
         }
-    if (!Chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+        return nullptr;
+    };
+    if (const char* Name = Installed()) return Name;
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "kadrant_locales";
+    const std::string Command =
+        "localedef -i pl_PL -f UTF-8 \"" + (Dir / "pl_PL.UTF-8").string() + "\" >/dev/null 2>&1";
+    std::filesystem::create_directories(Dir);
+    if (std::system(Command.c_str()) != 0 && !std::filesystem::exists(Dir / "pl_PL.UTF-8")) return nullptr;
+    setenv("LOCPATH", Dir.c_str(), 1);
+    return Installed();
+}
+
+TEST(FloatToStr, IgnoresTheCNumericLocale) {
+    const std::string Saved = std::setlocale(LC_NUMERIC, nullptr);
+    const char* Chosen = CommaLocale();
+    if (!Chosen) GTEST_SKIP() << "no locale with a decimal comma is installed and localedef cannot make one";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::string Text = FloatToStr(12.1f).str();
     const std::string Small = FloatToStr(1.5e-7L).str();
