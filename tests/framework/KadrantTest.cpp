@@ -1023,8 +1023,10 @@ TEST_F(KadrantForm, AHundredMillionTicksTurnAtTheNominalRateThroughout) {
             std::max({NajwiekszyKat, std::fabs(A::KameraPhi(*Form)), std::fabs(A::KameraTheta(*Form))});
     }
     EXPECT_EQ(Form->LiczbaKlatek, 100000000);
-    EXPECT_NEAR(NajmniejPhi, 1.0, 1e-3);
-    EXPECT_NEAR(NajwiecejPhi, 1.0, 1e-3);
+    // Whole degrees stay exact below eight turns; tenths are off by the rounding of angles
+    // under 2880 degrees (at most 2^-13), as in the first turns of any rotation.
+    EXPECT_EQ(NajmniejPhi, 1.0);
+    EXPECT_EQ(NajwiecejPhi, 1.0);
     EXPECT_NEAR(NajmniejTheta, 0.1, 2e-4);
     EXPECT_NEAR(NajwiecejTheta, 0.1, 2e-4);
     EXPECT_LT(NajwiekszyKat, TKadrant::KatZawijania + 1);
