@@ -32,9 +32,8 @@ TKwadryki* Kwadryki = nullptr;
 
 // [guide:published]
 const TPublished& TKwadryki::Published() {
-    static const TPublished Table("TKwadryki", &TKadrant::Published(), {
-        PublishedMethod<&TKwadryki::FormKeyDown>("FormKeyDown"),
-    });
+    static const TPublished Table("TKwadryki", &TKadrant::Published(),
+                                  {PublishedMethod<&TKwadryki::FormKeyDown>("FormKeyDown")});
     return Table;
 }
 // [guide:end]
@@ -100,8 +99,9 @@ void TKwadryki::RysujScene() {
 void TKwadryki::PokazPomoc() {
     AnsiString Tekst = "Kwadryki\n\nOpenGL, wersja ";
     Tekst += glGetString(GL_VERSION);
-    Tekst += "\n\nlewy przycisk - obrót\nprawy przycisk - przesunięcie\nkółko - odległość\n"
-             "W - siatka\nEnter - pełny ekran\nEsc - koniec";
+    Tekst +=
+        "\n\nlewy przycisk - obrót\nprawy przycisk - przesunięcie\nkółko - odległość\n"
+        "W - siatka\nEnter - pełny ekran\nEsc - koniec";
     MessageBoxA(Handle, Tekst.c_str(), "TKwadryki", MB_ICONINFORMATION);
 }
 // [guide:end]

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
         }
         for (const TRegion& Region : Regions)
             if (!Region.Quoted) {
-                std::cerr << Region.Where << ": region not quoted in the guide (or it has changed):\n" << Region.Text;
+                std::cerr << Region.Where << ": region not quoted in the guide (or it has changed):\n"
+                          << Region.Text;
                 Failed = true;
             }
         if (Blocks == 0) {
