@@ -34,6 +34,8 @@ TQtFormWindow::~TQtFormWindow() {
 void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) {
     const qreal Ratio = devicePixelRatio();
     // A form built without a resource has no size of its own.
+    FOuterLeft = Left;
+    FOuterTop = Top;
     FOuterWidth = Width > 0 ? Width : 640;
     FOuterHeight = Height > 0 ? Height : 480;
     setTitle(QString::fromUtf8(Caption.c_str()));
@@ -64,9 +66,16 @@ void TQtFormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) 
 void TQtFormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
     const qreal Ratio = devicePixelRatio();
     const QMargins Margins = frameMargins();
+    FOuterLeft = Left;
+    FOuterTop = Top;
     FOuterWidth = Width;
     FOuterHeight = Height;
-    setFramePosition(QPoint(ToLogical(Left, Ratio), ToLogical(Top, Ratio)));
+    const QPoint Position(ToLogical(Left, Ratio), ToLogical(Top, Ratio));
+    // With the margins known the client is placed, which every window manager honours.
+    if (Margins.isNull())
+        setFramePosition(Position);
+    else
+        setPosition(Position + QPoint(Margins.left(), Margins.top()));
     const QSize Client(std::max(1, ToLogical(Width, Ratio) - Margins.left() - Margins.right()),
                        std::max(1, ToLogical(Height, Ratio) - Margins.top() - Margins.bottom()));
     if (Client != size()) {
@@ -90,6 +99,10 @@ void TQtFormWindow::FitFrameOnce() {
     FFrameFitted = true;
     if (FTranslator.State() != TWindowState::Normal) return;
     const qreal Ratio = devicePixelRatio();
+    const QPoint Position(ToLogical(FOuterLeft, Ratio), ToLogical(FOuterTop, Ratio));
+    // Some window managers place the client where the frame was asked to be; the client is
+    // moved by the margins, which are known now.
+    if (framePosition() != Position) setPosition(Position + QPoint(Margins.left(), Margins.top()));
     const QSize Client(std::max(1, ToLogical(FOuterWidth, Ratio) - Margins.left() - Margins.right()),
                        std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
     if (Client != size()) {

@@ -9,10 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/Forms.h"
 #include "qt/QtBackend.h"
@@ -90,7 +89,6 @@ void TMessageTranslator::DeliverSize(bool MayBeBorderDrag) {
 
 void TMessageTranslator::StateChanged(TWindowState State) {
     if (State == FState) return;
-    const TWindowState Old = FState;
     FState = State;
     if (FOwnState && *FOwnState == State) {
         FOwnState.reset();
@@ -101,10 +99,16 @@ void TMessageTranslator::StateChanged(TWindowState State) {
             Command = SC_MAXIMIZE;
         else if (State == TWindowState::Minimized)
             Command = SC_MINIMIZE;
-        (void)Old;
         Deliver(WM_SYSCOMMAND, Command, 0);
     }
-    DeliverSize(false);
+    if (State == TWindowState::Minimized) {
+        DeliverSize(false);
+        return;
+    }
+    // The new size comes with a resize event, if the window manager changes it at all (there
+    // may be none); the size type is told either way, once.
+    FStateChangePending = true;
+    QTimer::singleShot(100, FWindow, [this] { DeliverSize(false); });
 }
 
 void TMessageTranslator::SyncStateFromWindowManager() {
@@ -119,8 +123,9 @@ bool TMessageTranslator::Translate(QEvent* Event) {
     switch (Event->type()) {
     case QEvent::Resize: {
         SyncStateFromWindowManager();
-        const bool Own = FOwnResizePending;
+        const bool Own = FOwnResizePending || FStateChangePending;
         FOwnResizePending = false;
+        if (FWindow->DeviceClientSize() != QSize(FClientWidth, FClientHeight)) FStateChangePending = false;
         DeliverSize(!Own);
         return false;
     }

@@ -55,6 +55,8 @@ private:
     TWindowState FState = TWindowState::Normal;
     std::optional<TWindowState> FOwnState;
     bool FOwnResizePending = false;
+    // The resize that follows a change of state belongs to it: no WM_SIZING for it.
+    bool FStateChangePending = false;
     bool FSizeKnown = false;
     WPARAM FSizeType = 0;
     int FClientWidth = 0, FClientHeight = 0;
@@ -94,7 +96,7 @@ protected:
 private:
     TMessageTranslator FTranslator;
     std::unique_ptr<TDeviceContext> FDeviceContext;
-    int FOuterWidth = 0, FOuterHeight = 0;
+    int FOuterLeft = 0, FOuterTop = 0, FOuterWidth = 0, FOuterHeight = 0;
     bool FFrameFitted = false;
 };
 

@@ -1,2 +1,126 @@
+// With a window manager (openbox): the outer frame is the form resource's size, and maximising
+// and restoring through the window manager reach the form as system commands and size messages.
 #include <gtest/gtest.h>
-TEST(Placeholder, Pending) { GTEST_SKIP() << "written next"; }
+
+#include <cstdio>
+
+#include "ProbeForm.h"
+#include "platform/PlatformTesting.h"
+
+namespace {
+
+class WindowManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Form = CreateProbe(Name);
+        ASSERT_TRUE(ShowAndWaitForPaint(Form));
+        W = XClient::FindByCaption(Name);
+        ASSERT_NE(W, 0ul);
+        // The frame is known once the window manager has framed the window and the form has
+        // fitted its client area to it.
+        ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+            [&] {
+                int L = 0, R = 0, T = 0, B = 0;
+                return XClient::FrameExtents(W, L, R, T, B) && T > 0 && Form->ClientHeight() == 500 - T - B;
+            },
+            5000));
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& R : Form->Received)
+                std::printf("  message %#x wparam %#lx lparam %ld x %ld (client %d x %d)\n", R.Message.Msg,
+                            static_cast<unsigned long>(R.Message.WParam), static_cast<long>(LOWORD(R.Message.LParam)),
+                            static_cast<long>(HIWORD(R.Message.LParam)), R.ClientWidth, R.ClientHeight);
+        delete Form;
+    }
+
+    TProbeForm* Form = nullptr;
+    XClient::TWindow W = 0;
+};
+
+TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
+    // The window manager moves the frame into place after framing it.
+    PlatformTesting::ProcessMessagesUntil([&] { return Form->Left() == 194 && Form->Top() == 168; }, 3000);
+    int L = 0, R = 0, T = 0, B = 0;
+    ASSERT_TRUE(XClient::FrameExtents(W, L, R, T, B));
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    EXPECT_EQ(Width + L + R, 870);
+    EXPECT_EQ(Height + T + B, 500);
+    EXPECT_EQ(X - L, 194);
+    EXPECT_EQ(Y - T, 168);
+    EXPECT_EQ(Form->Width(), 870);
+    EXPECT_EQ(Form->Height(), 500);
+    EXPECT_EQ(Form->Left(), 194);
+    EXPECT_EQ(Form->Top(), 168);
+    EXPECT_EQ(Form->ClientWidth(), Width);
+    EXPECT_EQ(Form->ClientHeight(), Height);
+    // The last size message told the client area that the frame leaves.
+    EXPECT_EQ(Form->Of(WM_SIZE).back().LParam, MAKELPARAM(Width, Height));
+}
+
+TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCommandsAndSizes) {
+    const int RestoredWidth = Form->ClientWidth, RestoredHeight = Form->ClientHeight;
+    Form->Received.clear();
+    XClient::RequestMaximized(W, true);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+        [&] {
+            const auto Sizes = Form->Of(WM_SIZE);
+            return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() && LOWORD(Sizes.back().LParam) > RestoredWidth;
+        },
+        5000));
+    const auto Commands = Form->Of(WM_SYSCOMMAND);
+    ASSERT_EQ(Commands.size(), 1u);
+    EXPECT_EQ(Commands[0].WParam & 0xFFF0, SC_MAXIMIZE);
+    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    EXPECT_LT(Form->IndexOf(WM_SYSCOMMAND), Form->IndexOf(WM_SIZE));
+    EXPECT_FALSE(Form->Has(WM_SIZING));
+    EXPECT_GT(Form->ClientHeight(), RestoredHeight);
+
+    Form->Received.clear();
+    XClient::RequestMaximized(W, false);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+        [&] {
+            const auto Sizes = Form->Of(WM_SIZE);
+            return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() &&
+                   Sizes.back().LParam == MAKELPARAM(RestoredWidth, RestoredHeight);
+        },
+        5000));
+    const auto Restores = Form->Of(WM_SYSCOMMAND);
+    ASSERT_EQ(Restores.size(), 1u);
+    EXPECT_EQ(Restores[0].WParam & 0xFFF0, SC_RESTORE);
+    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_RESTORED);
+    EXPECT_FALSE(Form->Has(WM_SIZING));
+}
+
+TEST_F(WindowManager, ShowWindowMaximisesWithASizeMessageButNoSystemCommand) {
+    const int RestoredWidth = Form->ClientWidth;
+    Form->Received.clear();
+    ShowWindow(Form->Handle, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+        [&] {
+            const auto Sizes = Form->Of(WM_SIZE);
+            return !Sizes.empty() && LOWORD(Sizes.back().LParam) > RestoredWidth;
+        },
+        5000));
+    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    PlatformTesting::ProcessMessagesFor(200);
+    EXPECT_FALSE(Form->Has(WM_SYSCOMMAND));
+    EXPECT_FALSE(Form->Has(WM_SIZING));
+
+    Form->Received.clear();
+    ShowWindow(Form->Handle, SW_RESTORE);
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+        [&] {
+            const auto Sizes = Form->Of(WM_SIZE);
+            return !Sizes.empty() && LOWORD(Sizes.back().LParam) == RestoredWidth;
+        },
+        5000));
+    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_RESTORED);
+    PlatformTesting::ProcessMessagesFor(200);
+    EXPECT_FALSE(Form->Has(WM_SYSCOMMAND));
+    EXPECT_FALSE(Form->Has(WM_SIZING));
+}
+
+}  // namespace
