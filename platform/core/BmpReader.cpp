@@ -49,8 +49,8 @@ private:
     std::size_t FSize;
 };
 
-// One colour channel of a bit-field pixel: where it lies and how its n bits widen to eight,
-// as round(v * 255 / (2^n - 1)).
+// One colour channel of a bit-field pixel: where it lies and how its n bits become eight, to
+// the nearest 8-bit value.
 class TChannel {
 public:
     explicit TChannel(std::uint32_t Mask) : FMask(Mask) {
@@ -75,6 +75,7 @@ public:
     }
 
 private:
+    // round(v * 255 / (2^n - 1)) in integers.
     std::uint32_t Scale(std::uint32_t V) const {
         const std::uint64_t Max = (std::uint64_t{1} << FBits) - 1;
         return static_cast<std::uint32_t>((V * std::uint64_t{510} + Max) / (2 * Max));
