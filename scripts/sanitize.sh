@@ -10,7 +10,11 @@ build=${KADRANT_ASAN_BUILD_DIR:-build-asan}
 jobs=$(nproc)
 start=$SECONDS
 
-cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# gcc's flow analysis under the sanitizers reports maybe-uninitialized inside the standard
+# library (std::function within std::regex) where the plain build sees none; that warning
+# alone is not made an error here.
+cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # detect_leaks: LeakSanitizer at exit. abort_on_error/halt_on_error: the first report ends

@@ -105,6 +105,6 @@ awk -v b="$blue" 'BEGIN{exit !(b > 0.05)}' || fail "no room box on screen after 
 gl_ok "room box"
 
 xdotool key Escape
-rc=$(wait_exit 60)
+wait_exit 60
 [ "$rc" = 0 ] || fail "Esc ended the demo with $rc: $(tail -n 30 "$work/stderr")"
 echo "extremes: passed ($(cat "$counter" | tr -s ' '))"

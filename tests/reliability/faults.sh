@@ -39,7 +39,7 @@ for auto in 0 1; do
         done
         continue
       fi
-      win=$(xdotool search --onlyvisible --name '^Kadrant, OpenGL' 2>/dev/null | head -n1)
+      win=$(xdotool search --onlyvisible --name "$main_name" 2>/dev/null | head -n1)
       [ -n "$win" ] && break
       sleep 0.2
     done
@@ -57,10 +57,10 @@ for auto in 0 1; do
     # the program stays up with its window
     sleep 2
     alive || fail "$what: the demo ended after its boxes"
-    xdotool search --onlyvisible --name '^Kadrant, OpenGL' >/dev/null || fail "$what: the window went away"
+    xdotool search --onlyvisible --name "$main_name" >/dev/null || fail "$what: the window went away"
     focus "$win"
     xdotool key Escape
-    rc=$(wait_exit 30)
+    wait_exit 30
     [ "$rc" = 0 ] || fail "$what: Esc ended the demo with $rc: $(tail -n 20 "$work/stderr")"
     note "$what: $(wc -l <"$log") box(es), first \"$first\", exit code 0"
   done

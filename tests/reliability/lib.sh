@@ -2,6 +2,8 @@
 # (xdotool sends through XTest) in the X server that tests/run-in-x.sh started.
 #   KADRANT_EXE   the demo executable; it runs in its own folder, beside its textures
 set -u
+# the main window's caption begins so (another program on the framework may be named)
+main_name=${KADRANT_TEST_MAIN_NAME:-^Kadrant, OpenGL}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*" >&2; }
@@ -32,7 +34,7 @@ alive() { kill -0 "$demo_pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$demo
 wait_main_window() {
   local end=$((SECONDS + $1)) id
   while [ $SECONDS -lt $end ]; do
-    id=$(xdotool search --onlyvisible --name '^Kadrant, OpenGL' 2>/dev/null | head -n1)
+    id=$(xdotool search --onlyvisible --name "$main_name" 2>/dev/null | head -n1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     alive || fail "the demo ended before its window was shown: $(tail -n 20 "$work/stderr")"
     sleep 0.2
@@ -45,7 +47,7 @@ other_window() {
   local id name
   for id in $(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null); do
     name=$(xdotool getwindowname "$id" 2>/dev/null)
-    case "$name" in "Kadrant, OpenGL"*) continue ;; esac
+    [[ "$name" =~ $main_name ]] && continue
     echo "$id"
     return 0
   done
@@ -57,15 +59,15 @@ focus() {
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" >/dev/null 2>&1
 }
 
-# Waits for the demo to end; its exit status on stdout. wait_exit TIMEOUT_SECONDS
+# Waits for the demo to end and sets rc to its exit status (not in a subshell: only this
+# shell can wait for its child). wait_exit TIMEOUT_SECONDS
 wait_exit() {
-  local end=$((SECONDS + $1)) rc
+  local end=$((SECONDS + $1))
   while [ $SECONDS -lt $end ]; do
     if ! kill -0 "$demo_pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$demo_pid/status" 2>/dev/null; then
       wait "$demo_pid"
       rc=$?
       demo_pid=
-      echo "$rc"
       return 0
     fi
     sleep 0.2

@@ -83,7 +83,7 @@ alive || fail "the demo ended after the resize and Enter"
 
 focus "$win"
 xdotool key Escape
-rc=$(wait_exit $slow)
+wait_exit $slow
 if [ "$mode" = valgrind ]; then
   grep -E 'ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|suppressed:' "$work/valgrind.log" | sed 's/^==[0-9]*== //'
   if [ "$rc" != 0 ]; then

@@ -27,7 +27,7 @@ result=$?
 alive || fail "the demo ended during the soak: $(tail -n 30 "$work/stderr")"
 focus "$win"
 xdotool key Escape
-rc=$(wait_exit 60)
+wait_exit 60
 [ "$rc" = 0 ] || fail "Esc ended the demo with $rc after the soak: $(tail -n 30 "$work/stderr")"
 [ $result = 0 ] || fail "the soak failed (seed $seed)"
 echo "soak: passed"

@@ -1,6 +1,8 @@
 // Drives a running demo with real X input (XTest) for the soak: random left and right drags,
 // wheel steps and keys (never Esc or F1), each sent as soon as the previous one has been
 // answered with a frame, until the program has presented the number of frames asked for.
+// Enter is left out too: the maximised window's larger buffers would make the resident
+// memory depend on the state the run ends in.
 // Frames and OpenGL errors come from the counter file that the preloaded glcheck shim keeps;
 // resident memory from /proc. Exits 0 when the program stayed up, raised no OpenGL error and
 // its resident memory after the warm-up grew by no more than the limit.
@@ -100,7 +102,6 @@ private:
     Display* FDisplay = nullptr;
     TCount FCount;
     std::vector<KeyCode> FKeys;
-    KeyCode FReturn = 0;
     unsigned long long FActions = 0;
 };
 
@@ -188,10 +189,7 @@ void TDriver::Wheel()
 
 void TDriver::Key()
 {
-    // Enter toggles the maximised state: now and then only, it resizes the whole window
-    KeyCode Code = FRandom() % 100 == 0 ? FReturn : FKeys[FRandom() % FKeys.size()];
-    if (!Code)
-        return;
+    KeyCode Code = FKeys[FRandom() % FKeys.size()];
     unsigned long long Before = FCount.Frames;
     XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
     XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
@@ -218,7 +216,6 @@ int TDriver::Run()
         if (Code)
             FKeys.push_back(Code);
     }
-    FReturn = XKeysymToKeycode(FDisplay, XK_Return);
     if (FKeys.empty()) {
         std::fprintf(stderr, "xdrive: no key codes\n");
         return 2;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The full soak: builds the demo and runs it in an X server of its own for 100,000 frames
+# (or the number given) under random drags, wheel steps and keys sent by real X input, as fast
+# as it renders. Passes when the demo stays up, raises no OpenGL error and its resident memory
+# after the warm-up grows by at most 1 MB (1024 kB, or the limit given).
+#   bash scripts/soak.sh [FRAMES [MAX_GROWTH_KB [SEED]]]
+set -eu
+cd "$(dirname "$0")/.."
+build=${KADRANT_BUILD_DIR:-build}
+frames=${1:-100000}
+max_kb=${2:-1024}
+seed=${3:-$RANDOM}
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kadrant kadrant_glcheck kadrant_xdrive
+demo="$build/demo/kadrant"
+shim="$build/tests/reliability/kadrant_glcheck.so"
+xdrive="$build/tests/reliability/kadrant_xdrive"
+echo "soak: $frames frames, growth limit $max_kb kB, seed $seed"
+start=$SECONDS
+status=0
+tests/run-in-x.sh --wm -- bash tests/reliability/soak.sh "$PWD/$demo" "$PWD/$shim" "$PWD/$xdrive" \
+  "$frames" "$max_kb" "$seed" || status=$?
+echo "soak: $((SECONDS - start)) s, status $status"
+exit $status
