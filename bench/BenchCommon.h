@@ -1,0 +1,45 @@
+// Small helpers shared by the benchmark programs: statistics, memory read-outs, result lines.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Bench {
+
+inline double Quantile(std::vector<double> Values, double Q) {
+    if (Values.empty()) return 0;
+    std::sort(Values.begin(), Values.end());
+    const double Position = Q * static_cast<double>(Values.size() - 1);
+    const size_t Low = static_cast<size_t>(Position);
+    const size_t High = std::min(Low + 1, Values.size() - 1);
+    const double Fraction = Position - static_cast<double>(Low);
+    return Values[Low] + (Values[High] - Values[Low]) * Fraction;
+}
+
+inline double Median(std::vector<double> Values) { return Quantile(std::move(Values), 0.5); }
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), -1 when it cannot be read.
+inline long StatusKb(const char* Key) {
+    FILE* F = std::fopen("/proc/self/status", "r");
+    if (!F) return -1;
+    char Line[256];
+    long Value = -1;
+    const size_t N = std::strlen(Key);
+    while (std::fgets(Line, sizeof Line, F))
+        if (std::strncmp(Line, Key, N) == 0) {
+            Value = std::strtol(Line + N, nullptr, 10);
+            break;
+        }
+    std::fclose(F);
+    return Value;
+}
+
+// Results go to stdout as "key value" lines, which the driver reads.
+inline void Result(const char* Key, double Value) {
+    std::printf("%s %.6f\n", Key, Value);
+    std::fflush(stdout);
+}
+
+}  // namespace Bench

@@ -1,0 +1,41 @@
+// The record that the swap shim (benchshim.cpp) keeps in a shared file while a program runs,
+// and that the benchmark driver reads. All times are CLOCK_MONOTONIC nanoseconds, so the
+// driver's own timestamps (before an input event, before starting a process) compare directly.
+#pragma once
+
+#include <cstdint>
+
+namespace Bench {
+
+constexpr std::uint32_t RingSize = 1u << 16;
+
+struct TShared {
+    // Frames presented so far; entry i of the rings belongs to frame i (modulo RingSize). The
+    // shim writes a frame's entries first and then publishes the new count.
+    std::uint64_t Frames;
+    // When the first frame of a viewable window returned from its swap, 0 until then.
+    std::int64_t FirstVisibleNs;
+    // Peak resident memory (VmHWM) at that moment, in kB.
+    std::int64_t FirstVisibleHwmKb;
+    // The X window the frames go to (for the driver's resizes and pointer moves).
+    std::uint64_t Window;
+    // Resident memory (VmRSS) after frame 100 and after the latest sampled frame, in kB.
+    std::int64_t Rss100Kb;
+    std::int64_t RssLastKb;
+    std::uint64_t RssLastFrame;
+    // First glClearColor of the frame (the frame's start) and the return of its swap.
+    std::int64_t StartNs[RingSize];
+    std::int64_t SwapNs[RingSize];
+};
+
+inline std::int64_t NowNs();
+
+}  // namespace Bench
+
+#include <ctime>
+
+inline std::int64_t Bench::NowNs() {
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return static_cast<std::int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec;
+}

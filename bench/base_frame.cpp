@@ -1,0 +1,191 @@
+// Baseline: the demo's frame in a plain Qt OpenGL window (QWindow and QOpenGLContext), with
+// the same surface format, the same state set-up and the same OpenGL calls per frame, but no
+// form, framework or platform layer. Modes (the harness over the real demo has the same ones):
+//   --frames W H N       times N presented frames at a fixed camera; prints frame_ms
+//   --memory W H N       presents N frames; prints rss100_kb and rssN_kb
+//   --interactive W H    behaves like the demo: spins on a 10 ms timer, a button press stops
+//                        it, a left drag turns the scene, one frame per tick and per move
+// Run in the folder that holds the demo's three textures.
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BareScene.h"
+#include "BenchCommon.h"
+
+namespace {
+
+QSurfaceFormat Format() {
+    QSurfaceFormat F;
+    F.setRenderableType(QSurfaceFormat::OpenGL);
+    F.setProfile(QSurfaceFormat::CompatibilityProfile);
+    F.setRedBufferSize(8);
+    F.setGreenBufferSize(8);
+    F.setBlueBufferSize(8);
+    F.setAlphaBufferSize(0);
+    F.setDepthBufferSize(24);
+    F.setStencilBufferSize(8);
+    F.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    F.setSwapInterval(0);
+    return F;
+}
+
+class TBareWindow : public QWindow {
+public:
+    Bare::TCamera Camera;
+    bool Interactive = false;
+
+    TBareWindow() {
+        setSurfaceType(QWindow::OpenGLSurface);
+        setFormat(Format());
+        setTitle(QStringLiteral("bare baseline"));
+        create();
+        Context.setFormat(Format());
+        Context.create();
+        Context.makeCurrent(this);
+        Timer.setTimerType(Qt::PreciseTimer);
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this] { Tick(); });
+    }
+
+    // Lighting, projection and textures as the demo sets them up, then spinning if interactive.
+    void SetUp() {
+        Bare::SetProjection(width(), height(), 0.3f);
+        Render();
+        Render();
+        Bare::SetLighting(0.5f);
+        Render();
+        const char* Names[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
+        QImage Images[3];
+        const unsigned char* Pixels[3] = {};
+        int W[3] = {}, H[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            Images[k] = QImage(QString::fromLatin1(Names[k])).convertToFormat(QImage::Format_RGBA8888);
+            if (Images[k].isNull()) continue;
+            Pixels[k] = Images[k].constBits();
+            W[k] = Images[k].width();
+            H[k] = Images[k].height();
+        }
+        Bare::UploadTextures(Pixels, W, H);
+        if (Interactive) Timer.start();
+    }
+
+    void Render() {
+        Bare::Frame(Shown());
+        if (isExposed()) Context.swapBuffers(this);
+    }
+
+protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed()) Render();
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const qreal Ratio = devicePixelRatio();
+        Bare::SetProjection(static_cast<int>(width() * Ratio), static_cast<int>(height() * Ratio), 0.5f);
+        Render();
+    }
+    void mousePressEvent(QMouseEvent* E) override {
+        Anchor = Previous = E->position().toPoint();
+        SpeedPhi = SpeedTheta = 0;
+        Timer.stop();
+    }
+    void mouseMoveEvent(QMouseEvent* E) override {
+        if (E->buttons() != Qt::LeftButton || E->modifiers() != Qt::NoModifier) return;
+        const QPoint P = E->position().toPoint();
+        DPhi = static_cast<float>(P.x() - Anchor.x()) / 5;
+        DTheta = static_cast<float>(P.y() - Anchor.y()) / 5;
+        SpeedPhi = static_cast<float>(P.x() - Previous.x());
+        SpeedTheta = static_cast<float>(P.y() - Previous.y());
+        Previous = P;
+        Render();
+    }
+    void mouseReleaseEvent(QMouseEvent* E) override {
+        if (E->button() != Qt::LeftButton) return;
+        Camera.Phi += DPhi;
+        Camera.Theta += DTheta;
+        DPhi = DTheta = 0;
+        if (SpeedPhi != 0 || SpeedTheta != 0) Timer.start();
+    }
+
+private:
+    QOpenGLContext Context;
+    QTimer Timer;
+    QPoint Anchor, Previous;
+    float DPhi = 0, DTheta = 0;
+    float SpeedPhi = 10, SpeedTheta = 1;
+
+    Bare::TCamera Shown() const {
+        Bare::TCamera C = Camera;
+        C.Phi += DPhi;
+        C.Theta += DTheta;
+        return C;
+    }
+    void Tick() {
+        Camera.Phi += static_cast<float>(10 * SpeedPhi * 0.01);
+        Camera.Theta += static_cast<float>(10 * SpeedTheta * 0.01);
+        Render();
+    }
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: kadrant_base_frame --frames|--memory W H N | --interactive W H\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const std::string Mode = argv[1];
+    const int W = std::atoi(argv[2]), H = std::atoi(argv[3]);
+    const long N = argc > 4 ? std::atol(argv[4]) : 0;
+    QGuiApplication App(argc, argv);
+    TBareWindow Window;
+    Window.Interactive = Mode == "--interactive";
+    Window.setPosition(0, 0);
+    Window.resize(W, H);
+    Window.show();
+    while (!Window.isExposed()) QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Window.SetUp();
+    QGuiApplication::processEvents();
+    if (Window.Interactive) return QGuiApplication::exec();
+
+    Window.Camera.Phi = 30;
+    Window.Camera.Theta = 20;
+    if (Mode == "--frames") {
+        for (int i = 0; i < 10; ++i) Window.Render();
+        std::vector<double> Ms;
+        for (long i = 0; i < N; ++i) {
+            QGuiApplication::processEvents();
+            const auto T0 = std::chrono::steady_clock::now();
+            Window.Render();
+            const auto T1 = std::chrono::steady_clock::now();
+            Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
+        }
+        Bench::Result("frame_ms", Bench::Median(Ms));
+        Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
+        return 0;
+    }
+    if (Mode == "--memory") {
+        long Rss100 = 0;
+        for (long i = 1; i <= N; ++i) {
+            QGuiApplication::processEvents();
+            Window.Render();
+            if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
+        }
+        Bench::Result("rss100_kb", static_cast<double>(Rss100));
+        Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
+        return 0;
+    }
+    return Usage();
+}

@@ -1,0 +1,32 @@
+// Baseline for texture loading: QImage alone reads the file (BMP or JPEG) and converts it to
+// 32-bit red-green-blue-alpha pixels, the buffer the texture loader produces. Prints load_ms,
+// the median of N loads.   kadrant_base_qimage FILE N
+#include <QCoreApplication>
+#include <QImage>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "BenchCommon.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kadrant_base_qimage FILE N\n");
+        return 2;
+    }
+    QCoreApplication App(argc, argv);
+    const QString Name = QString::fromLocal8Bit(argv[1]);
+    const int N = std::atoi(argv[2]);
+    std::vector<double> Ms;
+    for (int i = 0; i < N; ++i) {
+        const auto T0 = std::chrono::steady_clock::now();
+        QImage Image = QImage(Name).convertToFormat(QImage::Format_RGBA8888);
+        const auto T1 = std::chrono::steady_clock::now();
+        if (Image.isNull()) return 1;
+        Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
+    }
+    Bench::Result("load_ms", Bench::Median(Ms));
+    return 0;
+}

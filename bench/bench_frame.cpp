@@ -1,0 +1,83 @@
+// The demo's form (TForm1, the demo's own sources) rendered through the framework: the same
+// modes and output as the bare baseline (base_frame.cpp).
+//   --frames W H N   times N calls of Rysuj (one presented frame each) at a fixed camera
+//   --memory W H N   N frames with the message loop run between them; rss100_kb and rssN_kb
+// Run in the folder that holds the demo's three textures.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "BenchCommon.h"
+#include "Unit1.h"
+#include "platform/Forms.h"
+#include "platform/Messages.h"
+
+namespace {
+
+// Rysuj is protected; a pointer to it taken through a derived class calls it on any view.
+struct TRysuj : TKadrant {
+    static auto Get() { return &TRysuj::Rysuj; }
+};
+
+void Send(TForm1* Form, UINT Msg, WPARAM W, int X, int Y) {
+    TMessage M;
+    M.Msg = Msg;
+    M.WParam = W;
+    M.LParam = MAKELPARAM(X, Y);
+    Form->WndProc(M);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: kadrant_bench_frame --frames|--memory W H N\n");
+        return 2;
+    }
+    const std::string Mode = argv[1];
+    const int W = std::atoi(argv[2]), H = std::atoi(argv[3]);
+    const long N = std::atol(argv[4]);
+
+    Application->Initialize();
+    TForm1* Form = nullptr;
+    Application->CreateForm(ClassOf<TForm1>, &Form);
+    // A press stops the spin before the loop ever ticks, so the committed angles stay 0; a left
+    // drag of (150, 100) pixels then holds the camera at phi 30, theta 20, as in the baseline.
+    Send(Form, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0);
+    Form->Left = 0;
+    Form->Top = 0;
+    Form->ClientWidth = W;
+    Form->ClientHeight = H;
+    Form->Show();
+    for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+    Send(Form, WM_MOUSEMOVE, MK_LBUTTON, 150, 100);
+    const auto Rysuj = TRysuj::Get();
+
+    if (Mode == "--frames") {
+        for (int i = 0; i < 10; ++i) (Form->*Rysuj)();
+        std::vector<double> Ms;
+        for (long i = 0; i < N; ++i) {
+            Application->ProcessMessages();
+            const auto T0 = std::chrono::steady_clock::now();
+            (Form->*Rysuj)();
+            const auto T1 = std::chrono::steady_clock::now();
+            Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
+        }
+        Bench::Result("frame_ms", Bench::Median(Ms));
+        Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
+        return 0;
+    }
+    if (Mode == "--memory") {
+        long Rss100 = 0;
+        for (long i = 1; i <= N; ++i) {
+            Application->ProcessMessages();
+            (Form->*Rysuj)();
+            if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
+        }
+        Bench::Result("rss100_kb", static_cast<double>(Rss100));
+        Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
+        return 0;
+    }
+    return 2;
+}
