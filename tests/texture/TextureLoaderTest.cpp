@@ -1,0 +1,454 @@
+// WczytajTeksture on files these tests write themselves: the byte order of the result, the
+// choice of reader by the name, the message and the untouched sizes on every failure, headers
+// that ask for huge images, and the bitmap variants worth a case of their own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <new>
+
+#include "TextureTestUtil.h"
+
+// The largest single allocation made while Watching is on, to show that a header asking for a
+// huge image is refused before anything of that size is allocated.
+namespace {
+std::atomic<bool> Watching{false};
+std::atomic<std::size_t> Largest{0};
+void* Allocate(std::size_t Size) {
+    if (Watching && Size > Largest) Largest = Size;
+    if (void* P = std::malloc(Size ? Size : 1)) return P;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t Size) { return Allocate(Size); }
+void* operator new[](std::size_t Size) { return Allocate(Size); }
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+
+namespace {
+
+using namespace TextureTest;
+namespace fs = std::filesystem;
+using TBytes = std::vector<unsigned char>;
+
+void Put16(TBytes& B, std::size_t At, unsigned V) {
+    B[At] = static_cast<unsigned char>(V);
+    B[At + 1] = static_cast<unsigned char>(V >> 8);
+}
+void Put32(TBytes& B, std::size_t At, std::uint32_t V) {
+    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<unsigned char>(V >> (8 * I));
+}
+
+// A bitmap file with a 40-byte info header (or the 12-byte OS/2 one), an optional palette or
+// masks block, and the pixel data as given (rows bottom-up unless Height is negative).
+struct TBmp {
+    int Width = 1, Height = 1;
+    unsigned Bits = 24, Compression = 0, HeaderSize = 40;
+    std::uint32_t ColoursUsed = 0;
+    TBytes Extra;  // palette entries or masks, written after the info header
+    TBytes Data;
+
+    TBytes Bytes() const {
+        TBytes B(std::max(14 + HeaderSize, 54u));
+        B[0] = 'B';
+        B[1] = 'M';
+        Put32(B, 10, static_cast<std::uint32_t>(14 + HeaderSize + Extra.size()));
+        Put32(B, 14, HeaderSize);
+        if (HeaderSize == 12) {
+            Put16(B, 18, static_cast<unsigned>(Width));
+            Put16(B, 20, static_cast<unsigned>(Height));
+            Put16(B, 22, 1);
+            Put16(B, 24, Bits);
+        } else {
+            Put32(B, 18, static_cast<std::uint32_t>(Width));
+            Put32(B, 22, static_cast<std::uint32_t>(Height));
+            Put16(B, 26, 1);
+            Put16(B, 28, Bits);
+            Put32(B, 30, Compression);
+            Put32(B, 46, ColoursUsed);
+        }
+        B.resize(14 + HeaderSize);
+        B.insert(B.end(), Extra.begin(), Extra.end());
+        B.insert(B.end(), Data.begin(), Data.end());
+        Put32(B, 2, static_cast<std::uint32_t>(B.size()));
+        return B;
+    }
+};
+
+// 24-bit rows from 0x00RRGGBB values given top row first, padded to four bytes.
+TBytes Rows24(int Width, const std::vector<std::vector<std::uint32_t>>& TopFirst) {
+    TBytes Data;
+    for (auto Row = TopFirst.rbegin(); Row != TopFirst.rend(); ++Row) {
+        for (int X = 0; X < Width; ++X) {
+            const std::uint32_t C = (*Row)[static_cast<std::size_t>(X)];
+            Data.insert(Data.end(), {static_cast<unsigned char>(C), static_cast<unsigned char>(C >> 8),
+                                     static_cast<unsigned char>(C >> 16)});
+        }
+        while (Data.size() % 4) Data.push_back(0);
+    }
+    return Data;
+}
+
+TBytes RedBlue() {
+    TBmp B;
+    B.Width = 2;
+    B.Data = Rows24(2, {{0xFF0000, 0x0000FF}});
+    return B.Bytes();
+}
+
+std::string Hex(const TLoad& L) {
+    std::string S;
+    char Buf[4];
+    for (int I = 0; I < L.Width * L.Height * 4; ++I) {
+        std::snprintf(Buf, sizeof Buf, "%02X ", reinterpret_cast<const unsigned char*>(L.Pixels)[I]);
+        S += Buf;
+    }
+    if (!S.empty()) S.pop_back();
+    return S;
+}
+
+void ExpectRefused(const TLoad& L, const std::string& Name) {
+    EXPECT_EQ(L.Pixels, nullptr);
+    ASSERT_EQ(L.Boxes.size(), 1u);
+    EXPECT_EQ(L.Boxes[0].Text.str(), "Brak pliku tekstury " + Name);
+    EXPECT_EQ(L.Width, -7) << "the width was written on a failure";
+    EXPECT_EQ(L.Height, -9) << "the height was written on a failure";
+}
+
+// Every test works in a folder of its own, which is also the working directory, so that the
+// names passed to the loader are relative ones, as the program passes them.
+class TextureLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOld = fs::current_path();
+        FDir = fs::temp_directory_path() / ("kadrant-texture-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+        fs::current_path(FDir);
+    }
+    void TearDown() override {
+        fs::current_path(FOld);
+        fs::remove_all(FDir);
+    }
+    static TBytes Corpus(const std::string& File) {
+        const fs::path Path = CorporaDir() / File;
+        EXPECT_TRUE(fs::is_regular_file(Path)) << "missing from the shared image corpora: " << Path;
+        return ReadBytes(Path);
+    }
+    fs::path FOld, FDir;
+};
+
+TEST_F(TextureLoader, TwoByOneRedBlueGivesRedThenBlueWithAlpha255) {
+    WriteBytes("a.bmp", RedBlue());
+    TLoad L;
+    Load("a.bmp", L);
+    ASSERT_NE(L.Pixels, nullptr);
+    EXPECT_TRUE(L.Boxes.empty());
+    EXPECT_EQ(L.Width, 2);
+    EXPECT_EQ(L.Height, 1);
+    EXPECT_EQ(Hex(L), "FF 00 00 FF 00 00 FF FF");
+}
+
+TEST_F(TextureLoader, OneByTwoWhiteBlackGivesTheTopRowFirst) {
+    TBmp B;
+    B.Height = 2;
+    B.Data = Rows24(1, {{0xFFFFFF}, {0x000000}});
+    WriteBytes("a.bmp", B.Bytes());
+    TLoad L;
+    Load("a.bmp", L);
+    ASSERT_NE(L.Pixels, nullptr);
+    EXPECT_EQ(L.Width, 1);
+    EXPECT_EQ(L.Height, 2);
+    EXPECT_EQ(Hex(L), "FF FF FF FF 00 00 00 FF");
+}
+
+TEST_F(TextureLoader, FourthBytesOfA32BitFileAreReplacedBy255) {
+    TBmp B;
+    B.Width = 3;
+    B.Bits = 32;
+    // Bottom-up single row: blue, green, red, fourth byte.
+    B.Data = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F, 0x70, 0x80, 0x90, 0x80};
+    WriteBytes("a.bmp", B.Bytes());
+    TLoad L;
+    Load("a.bmp", L);
+    ASSERT_NE(L.Pixels, nullptr);
+    EXPECT_EQ(Hex(L), "30 20 10 FF 60 50 40 FF 90 80 70 FF");
+}
+
+TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
+    const TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
+    const TNetpbm JpegPixels = ReadNetpbm(CorporaDir() / "jpeg/reference/ljt_testorig.jpg.ppm");
+    ASSERT_TRUE(JpegPixels.Valid());
+    const TBytes Bitmap = RedBlue();
+    fs::create_directory("katalog.jpg");
+    struct TCase {
+        const char* Name;
+        bool HoldsJpeg;
+        bool Decodes;
+    } Cases[] = {
+        {"a.jpg", true, true},          {"a.jpe", true, true},         {"a.jpeg", true, true},
+        {"a.JPG", true, false},         {"a.Jpeg", true, false},       {"a.JPE", true, false},
+        {"a.bmp", true, false},         {"a.png", true, false},        {"a", true, false},
+        {"a.bmp", false, true},         {"a.png", false, true},        {"a", false, true},
+        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"katalog.jpg/a", false, true},
+        {"a.jpg", false, false},        {"a.jpeg", false, false},      {"a.jpe", false, false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(C.Name) + (C.HoldsJpeg ? " holding JPEG data" : " holding bitmap data"));
+        WriteBytes(C.Name, C.HoldsJpeg ? Jpeg : Bitmap);
+        TLoad L;
+        Load(C.Name, L);
+        fs::remove(C.Name);
+        if (!C.Decodes) {
+            ExpectRefused(L, C.Name);
+            continue;
+        }
+        ASSERT_NE(L.Pixels, nullptr);
+        EXPECT_TRUE(L.Boxes.empty());
+        if (!C.HoldsJpeg) {
+            EXPECT_EQ(Hex(L), "FF 00 00 FF 00 00 FF FF");
+            continue;
+        }
+        ASSERT_EQ(L.Width, JpegPixels.Width);
+        ASSERT_EQ(L.Height, JpegPixels.Height);
+        int Differing = 0;
+        for (std::size_t I = 0; I < std::size_t(L.Width) * L.Height; ++I)
+            for (int K = 0; K < 3; ++K) Differing += L.Bytes(I)[K] != JpegPixels.Samples[3 * I + K];
+        EXPECT_EQ(Differing, 0) << "samples that differ from djpeg's rendering";
+    }
+}
+
+TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
+    fs::create_directory("katalog.bmp");
+    fs::create_directory("katalog.jpg");
+    TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
+    ASSERT_GT(Jpeg.size(), 2u);
+    TBytes NoEnd(Jpeg.begin(), Jpeg.end() - 2);  // without its end marker
+    TBytes Extraneous = Jpeg;  // bytes between two markers: libjpeg only warns
+    Extraneous.insert(Extraneous.begin() + 2, {0x00, 0x11, 0x22});
+    WriteBytes("bez-konca.jpg", NoEnd);
+    WriteBytes("smieci.jpg", Extraneous);
+    WriteBytes("pusty.bmp", {});
+    WriteBytes("pusty.jpg", {});
+    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "katalog.bmp", "katalog.jpg", "katalog.jpg/",
+                           "bez-konca.jpg", "smieci.jpg",   "pusty.bmp",   "pusty.jpg",   "",
+                           "nie ma/tekstura1.bmp",          "zażółć.bmp"};
+    for (const char* Name : Names) {
+        SCOPED_TRACE(Name);
+        TLoad L;
+        Load(Name, L);
+        ExpectRefused(L, Name);
+    }
+}
+
+TEST_F(TextureLoader, AnUnreadableFileFails) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
+    WriteBytes("zamkniety.bmp", RedBlue());
+    ASSERT_EQ(::chmod("zamkniety.bmp", 0), 0);
+    TLoad L;
+    Load("zamkniety.bmp", L);
+    ExpectRefused(L, "zamkniety.bmp");
+}
+
+TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
+    TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
+    // The baseline frame header: FF C0, length, precision, height, width.
+    auto JpegSized = [&](unsigned Width, unsigned Height) {
+        TBytes J = Jpeg;
+        for (std::size_t I = 0; I + 8 < J.size(); ++I)
+            if (J[I] == 0xFF && J[I + 1] == 0xC0) {
+                J[I + 5] = static_cast<unsigned char>(Height >> 8);
+                J[I + 6] = static_cast<unsigned char>(Height);
+                J[I + 7] = static_cast<unsigned char>(Width >> 8);
+                J[I + 8] = static_cast<unsigned char>(Width);
+                return J;
+            }
+        ADD_FAILURE() << "no baseline frame header";
+        return J;
+    };
+    auto BmpSized = [](int Width, int Height, unsigned Bits, unsigned Compression) {
+        TBmp B;
+        B.Width = Width;
+        B.Height = Height;
+        B.Bits = Bits;
+        B.Compression = Compression;
+        if (Bits == 8) B.Extra.assign(256 * 4, 0x40);
+        B.Data = {0, 0, 0, 1};  // a run-length end of line and end of bitmap
+        return B.Bytes();
+    };
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+    } Cases[] = {
+        {"32768x16384x4 past INT32_MAX.bmp", BmpSized(32768, 16384, 24, 0)},
+        {"65535 x -65535.bmp", BmpSized(65535, -65535, 32, 0)},
+        {"20000x20000 24-bit, 4 bytes of pixels.bmp", BmpSized(20000, 20000, 24, 0)},
+        {"20000x20000 RLE8, 4 bytes of data.bmp", BmpSized(20000, 20000, 8, 1)},
+        {"2147483647 x 1.bmp", BmpSized(2147483647, 1, 1, 0)},
+        {"60000x60000.jpg", JpegSized(60000, 60000)},
+        {"20000x20000.jpg", JpegSized(20000, 20000)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteBytes(C.Name, C.Bytes);
+        Largest = 0;
+        Watching = true;
+        TLoad L;
+        Load(C.Name, L);
+        Watching = false;
+        ExpectRefused(L, C.Name);
+        EXPECT_LT(Largest.load(), std::size_t{8} << 20) << "bytes allocated at once";
+    }
+}
+
+// Bitmap variants with something to prove that the suites do not show on their own.
+TEST_F(TextureLoader, BitmapVariants) {
+    auto Palette = [](std::initializer_list<std::uint32_t> Colours) {
+        TBytes P;
+        for (std::uint32_t C : Colours)
+            P.insert(P.end(), {static_cast<unsigned char>(C), static_cast<unsigned char>(C >> 8),
+                               static_cast<unsigned char>(C >> 16), 0});
+        return P;
+    };
+    auto Masks = [](std::uint32_t R, std::uint32_t G, std::uint32_t B) {
+        TBytes M(12);
+        Put32(M, 0, R);
+        Put32(M, 4, G);
+        Put32(M, 8, B);
+        return M;
+    };
+    struct TCase {
+        const char* What;
+        TBmp File;
+        const char* Expected;  // the result's bytes, or null when the file must fail
+    };
+    std::vector<TCase> Cases;
+    {
+        TBmp B;  // indices 1 and 5 of a two-colour palette: past its end is black
+        B.Width = 2, B.Bits = 8, B.ColoursUsed = 2, B.Extra = Palette({0x112233, 0x445566}), B.Data = {1, 5, 0, 0};
+        Cases.push_back({"an index past the palette", B, "44 55 66 FF 00 00 00 FF"});
+    }
+    {
+        TBmp B;  // RLE8 4x2: a run of 2 on the bottom row, a jump to the top row's column 3
+        B.Width = 4, B.Height = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 2, B.Extra = Palette({0x0000FF, 0x00FF00});
+        B.Data = {2, 1, 0, 2, 1, 1, 1, 1, 0, 1};
+        Cases.push_back({"run-length pixels skipped by a jump take colour 0", B,
+                         "00 00 FF FF 00 00 FF FF 00 00 FF FF 00 FF 00 FF "
+                         "00 FF 00 FF 00 FF 00 FF 00 00 FF FF 00 00 FF FF"});
+    }
+    {
+        TBmp B;  // RLE4 literal run of 3 (padded to two bytes), then end of bitmap
+        B.Width = 3, B.Bits = 4, B.Compression = 2, B.ColoursUsed = 4, B.Extra = Palette({0, 0xFF0000, 0x00FF00, 0x0000FF});
+        B.Data = {0, 3, 0x12, 0x30, 0, 1};
+        Cases.push_back({"an RLE4 literal run", B, "FF 00 00 FF 00 FF 00 FF 00 00 FF FF"});
+    }
+    {
+        TBmp B;
+        B.Width = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 1, B.Extra = Palette({0}), B.Data = {2, 0, 0, 0};
+        Cases.push_back({"run-length data without its end-of-bitmap code", B, nullptr});
+    }
+    {
+        TBmp B;
+        B.Width = 2, B.Height = -1, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 1, B.Extra = Palette({0});
+        B.Data = {2, 0, 0, 1};
+        Cases.push_back({"top-down run-length data", B, nullptr});
+    }
+    {
+        TBmp B;  // 16-bit 5-6-5: white, and 1 in each channel widening to 8, 4, 8
+        B.Width = 2, B.Bits = 16, B.Compression = 3, B.Extra = Masks(0xF800, 0x07E0, 0x001F);
+        B.Data = {0xFF, 0xFF, 0x21, 0x08};
+        Cases.push_back({"5-6-5 bit fields scale to the full range", B, "FF FF FF FF 08 04 08 FF"});
+    }
+    {
+        TBmp B;  // default 16-bit is 5-5-5: 0x7FFF is white, bit 15 means nothing
+        B.Width = 2, B.Bits = 16, B.Data = {0xFF, 0x7F, 0x00, 0x80};
+        Cases.push_back({"16 bits without masks are 5-5-5", B, "FF FF FF FF 00 00 00 FF"});
+    }
+    {
+        TBmp B;
+        B.Bits = 16, B.Compression = 3, B.Extra = Masks(0xF00F, 0x0FF0, 0), B.Data = {0, 0, 0, 0};
+        Cases.push_back({"a mask with a gap", B, nullptr});
+    }
+    {
+        TBmp B;
+        B.Bits = 32, B.Compression = 3, B.Extra = Masks(0xFF0000, 0x01FF00, 0xFF), B.Data = {0, 0, 0, 0};
+        Cases.push_back({"overlapping masks", B, nullptr});
+    }
+    {
+        TBmp B;  // OS/2 1.x: 16-bit sizes and 3-byte palette entries
+        B.HeaderSize = 12, B.Width = 9, B.Bits = 1, B.Extra = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+        B.Data = {0x80, 0x80, 0, 0};
+        Cases.push_back({"an OS/2 1.x file", B,
+                         "00 00 FF FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF "
+                         "FF 00 00 FF 00 00 FF FF"});
+    }
+    {
+        TBmp B;  // negative height: the first row in the file is the top row
+        B.Height = -2, B.Data = Rows24(1, {{0x000000}, {0xFFFFFF}});
+        Cases.push_back({"a top-down file", B, "FF FF FF FF 00 00 00 FF"});
+    }
+    {
+        TBmp B;  // the loader would hand back an empty buffer; the reader refuses instead
+        B.Height = 0, B.Data = {};
+        Cases.push_back({"height 0", B, nullptr});
+    }
+    {
+        TBmp B;
+        B.HeaderSize = 20, B.Data = {0, 0, 0, 0};
+        Cases.push_back({"an info header of 20 bytes", B, nullptr});
+    }
+    {
+        TBmp B;
+        B.Bits = 8, B.ColoursUsed = 300, B.Extra = Palette({0xFFFFFF}), B.Data = {0, 0, 0, 0};
+        Cases.push_back({"a palette that does not fit before the pixels", B, nullptr});
+    }
+    {
+        TBmp B;
+        B.Width = 2, B.Height = 2, B.Data = Rows24(2, {{1, 2}});
+        Cases.push_back({"a missing row", B, nullptr});
+    }
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
+        WriteBytes("a.bmp", C.File.Bytes());
+        TLoad L;
+        Load("a.bmp", L);
+        if (!C.Expected) {
+            ExpectRefused(L, "a.bmp");
+            continue;
+        }
+        EXPECT_TRUE(L.Boxes.empty());
+        EXPECT_EQ(L.Pixels ? Hex(L) : "null", C.Expected);
+    }
+}
+
+// Inputs that the fuzz targets found troublesome, replayed through the loader under their
+// own names (the extension picks the reader, as it did for the fuzzer).
+TEST(TextureRegressions, FuzzFindingsGiveAPictureOrTheMessage) {
+    const char* Source = std::getenv("KADRANT_SOURCE_DIR");
+    ASSERT_NE(Source, nullptr) << "KADRANT_SOURCE_DIR is not set";
+    const fs::path Dir = fs::path(Source) / "fuzz" / "corpus" / "texture-regressions";
+    ASSERT_TRUE(fs::is_directory(Dir)) << Dir;
+    int Files = 0;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Dir)) {
+        if (!Entry.is_regular_file() || Entry.path().filename() == "README") continue;
+        ++Files;
+        SCOPED_TRACE(Entry.path().filename().string());
+        TLoad L;
+        Load(Entry.path().string(), L);
+        if (L.Pixels) {
+            EXPECT_TRUE(L.Boxes.empty());
+            EXPECT_GT(L.Width, 0);
+            EXPECT_GT(L.Height, 0);
+        } else {
+            ExpectRefused(L, Entry.path().string());
+        }
+    }
+    EXPECT_GT(Files, 0);
+}
+
+}  // namespace
