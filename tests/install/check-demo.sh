@@ -20,9 +20,9 @@ while :; do
   capture "$work/frame.png"
   lit=$(lit_fraction "$work/frame.png")
   colours=$(colour_count "$work/frame.png")
-  # The black background leaves most of the window dark; the cube, its mirror image and the
-  # checkered floor light a good part of it in many shades.
-  if awk -v f="$lit" 'BEGIN { exit !(f > 0.05 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
+  # The black background leaves most of the window dark; the textured cube alone lights some 5
+  # per cent of it (more once the turn shows the floor and the mirror image), in many shades.
+  if awk -v f="$lit" 'BEGIN { exit !(f > 0.02 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
     break
   fi
   [ $SECONDS -lt $deadline ] || fail "frame: $lit of the window lit in $colours colours; want a lit scene; see $work/frame.png"
