@@ -22,6 +22,7 @@
 
 #include "BareScene.h"
 #include "BenchCommon.h"
+#include "ImageCheck.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ public:
     // Lighting, projection and textures as the demo sets them up, then spinning if interactive.
     void SetUp() {
         Bare::SetProjection(width(), height(), 0.3f);
+        Ready = true;
         Render();
         Render();
         Bare::SetLighting(0.5f);
@@ -90,6 +92,7 @@ protected:
         if (isExposed()) Render();
     }
     void resizeEvent(QResizeEvent*) override {
+        if (!Ready) return;
         const qreal Ratio = devicePixelRatio();
         Bare::SetProjection(static_cast<int>(width() * Ratio), static_cast<int>(height() * Ratio), 0.5f);
         Render();
@@ -123,6 +126,7 @@ private:
     QPoint Anchor, Previous;
     float DPhi = 0, DTheta = 0;
     float SpeedPhi = 10, SpeedTheta = 1;
+    bool Ready = false;
 
     Bare::TCamera Shown() const {
         Bare::TCamera C = Camera;
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
         }
         Bench::Result("frame_ms", Bench::Median(Ms));
         Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
+        Bench::Result("image_mean", Bench::ImageMean(W, H));
         return 0;
     }
     if (Mode == "--memory") {

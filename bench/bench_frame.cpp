@@ -4,14 +4,17 @@
 //   --memory W H N   N frames with the message loop run between them; rss100_kb and rssN_kb
 // Run in the folder that holds the demo's three textures.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BenchCommon.h"
+#include "ImageCheck.h"
 #include "Unit1.h"
 #include "platform/Forms.h"
 #include "platform/Messages.h"
+#include "platform/Win32.h"
 
 namespace {
 
@@ -30,14 +33,17 @@ void Send(TForm1* Form, UINT Msg, WPARAM W, int X, int Y) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 5) {
+// Started like the demo, through the platform's process entry, which sets the window system up
+// and hands over the command line.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
+    char ModeText[16] = {};
+    int W = 0, H = 0;
+    long N = 0;
+    if (std::sscanf(CmdLine, "%15s %d %d %ld", ModeText, &W, &H, &N) != 4) {
         std::fprintf(stderr, "usage: kadrant_bench_frame --frames|--memory W H N\n");
         return 2;
     }
-    const std::string Mode = argv[1];
-    const int W = std::atoi(argv[2]), H = std::atoi(argv[3]);
-    const long N = std::atol(argv[4]);
+    const std::string Mode = ModeText;
 
     Application->Initialize();
     TForm1* Form = nullptr;
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
         }
         Bench::Result("frame_ms", Bench::Median(Ms));
         Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
+        Bench::Result("image_mean", Bench::ImageMean(W, H));
         return 0;
     }
     if (Mode == "--memory") {

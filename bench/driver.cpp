@@ -187,7 +187,7 @@ void FrameCost() {
         const std::vector<std::string> Args = {"--frames", std::to_string(S.W), std::to_string(S.H),
                                                std::to_string(S.Frames)};
         for (int r = 0; r < Rounds; ++r) {
-            double Pair[2] = {NAN, NAN};
+            double Pair[2] = {NAN, NAN}, Image[2] = {NAN, NAN};
             for (int Side = 0; Side < 2; ++Side) {
                 ResetShared();
                 std::vector<std::string> Argv = Args;
@@ -200,6 +200,13 @@ void FrameCost() {
                     continue;
                 }
                 Pair[Side] = V["frame_ms"];
+                Image[Side] = V["image_mean"];
+            }
+            if (!std::isnan(Image[0]) && !std::isnan(Image[1]) && std::fabs(Image[0] - Image[1]) > 0.05) {
+                char Message[160];
+                std::snprintf(Message, sizeof Message, "frame %dx%d: the baseline draws a different picture (mean %.3f, ours %.3f)",
+                              S.W, S.H, Image[1], Image[0]);
+                Fail(Message);
             }
             if (!std::isnan(Pair[0])) A.push_back(Pair[0]);
             if (!std::isnan(Pair[1])) B.push_back(Pair[1]);
@@ -241,9 +248,19 @@ void Interactive() {
                             std::to_string(S.H)};
                 const std::string What = Argv[0] + " at " + std::to_string(S.W) + "x" + std::to_string(S.H);
                 TChild C = Start(Argv, {});
-                if (!WaitFor([] { return Shared->FirstVisibleNs != 0; }, 30000)) {
-                    Fail(What + ": no frame presented");
-                    Stop(C);
+                bool Ended = false;
+                if (!WaitFor(
+                        [&] {
+                            Ended = waitpid(C.Pid, nullptr, WNOHANG) == C.Pid;
+                            return Ended || Shared->FirstVisibleNs != 0;
+                        },
+                        30000) ||
+                    Ended) {
+                    Fail(What + (Ended ? ": ended before its first frame" : ": no frame presented"));
+                    if (Ended)
+                        close(C.Out);
+                    else
+                        Stop(C);
                     continue;
                 }
                 const Window Win = static_cast<Window>(Shared->Window);
@@ -453,6 +470,15 @@ int main(int argc, char** argv) {
     if (Options.Bin.empty() || Options.Demo.empty() || Options.Textures.empty() || Options.Work.empty()) {
         std::fprintf(stderr, "usage: kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick]\n");
         return 2;
+    }
+    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work}) {
+        char* Full = realpath(Path->c_str(), nullptr);
+        if (!Full) {
+            std::fprintf(stderr, "kadrant_bench: no such file or folder: %s\n", Path->c_str());
+            return 2;
+        }
+        *Path = Full;
+        std::free(Full);
     }
     SharedPath = Options.Work + "/shared.bin";
     int Fd = open(SharedPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
