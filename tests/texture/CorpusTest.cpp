@@ -4,7 +4,7 @@
 //   KADRANT_TEXTURE_HASH_FILE=F  writes one line per file (outcome, size, hash of the pixels),
 //                                so that two runs under different MALLOC_PERTURB_ fills can be
 //                                compared: a pixel the readers never wrote would differ
-//   KADRANT_CORPUS_SAMPLE=N      every Nth file only (for the run under valgrind)
+//   KADRANT_CORPUS_SAMPLE=N      every Nth file only (for quick runs under other tools)
 #include <gtest/gtest.h>
 
 #include <cstdio>
