@@ -7,7 +7,7 @@
 set -u
 here=$(dirname "$(readlink -f "$0")")
 . "$here/x-helpers.sh"
-launcher=$1 work=$2
+launcher=$(readlink -f "$1") work=$2
 mkdir -p "$work"
 cd "$work" || exit 1
 
