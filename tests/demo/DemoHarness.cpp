@@ -1,0 +1,479 @@
+#include "DemoHarness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace Demo {
+
+TRgb TImage::At(int X, int Y) const {
+    const std::size_t I = (static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(X)) * 3;
+    return {Data[I], Data[I + 1], Data[I + 2]};
+}
+
+int TImage::Difference(const TImage& Other) const {
+    if (Width != Other.Width || Height != Other.Height) return Width * Height;
+    int Count = 0;
+    for (std::size_t I = 0; I + 2 < Data.size(); I += 3)
+        if (Data[I] != Other.Data[I] || Data[I + 1] != Other.Data[I + 1] || Data[I + 2] != Other.Data[I + 2]) ++Count;
+    return Count;
+}
+
+double TImage::MeanLuminance() const {
+    double Sum = 0;
+    for (std::size_t I = 0; I + 2 < Data.size(); I += 3) Sum += 0.299 * Data[I] + 0.587 * Data[I + 1] + 0.114 * Data[I + 2];
+    return Data.empty() ? 0 : Sum / static_cast<double>(Data.size() / 3);
+}
+
+bool TImage::SavePpm(const std::string& Path) const {
+    std::ofstream Out(Path, std::ios::binary);
+    Out << "P6\n" << Width << ' ' << Height << "\n255\n";
+    Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+    return static_cast<bool>(Out);
+}
+
+bool IsGreen(TRgb C) { return C.G > 40 && C.G > 2 * C.R + 20 && C.G > 2 * C.B + 20; }
+bool IsMagenta(TRgb C) { return C.R > 40 && C.B > 40 && C.R > 2 * C.G + 20 && C.B > 2 * C.G + 20; }
+bool IsBlackish(TRgb C) { return C.R < 8 && C.G < 8 && C.B < 8; }
+
+std::string Environment(const char* Name) {
+    const char* Value = std::getenv(Name);
+    if (!Value || !*Value) throw std::runtime_error(std::string("the test needs ") + Name + " in its environment");
+    return Value;
+}
+
+std::string TemporaryFolder() {
+    std::string Template = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+                           "/kadrant-demo-XXXXXX";
+    if (!mkdtemp(Template.data())) throw std::runtime_error("mkdtemp failed");
+    return Template;
+}
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+    std::vector<std::string> Result;
+    std::stringstream S(Text);
+    std::string Line;
+    while (std::getline(S, Line)) Result.push_back(Line);
+    return Result;
+}
+
+bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds Timeout) {
+    const auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    while (!Condition()) {
+        if (std::chrono::steady_clock::now() >= Deadline) return Condition();
+        Sleep(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void Sleep(std::chrono::milliseconds Time) { std::this_thread::sleep_for(Time); }
+
+std::optional<std::string> VersionInCaption(const std::string& Caption) {
+    const std::string Head = "Kadrant, OpenGL ", Tail = ",   F1 - Pomoc";
+    if (Caption.size() < Head.size() + Tail.size() || Caption.compare(0, Head.size(), Head) != 0 ||
+        Caption.compare(Caption.size() - Tail.size(), Tail.size(), Tail) != 0)
+        return std::nullopt;
+    return Caption.substr(Head.size(), Caption.size() - Head.size() - Tail.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
+    FDisplay = XOpenDisplay(nullptr);
+    if (!FDisplay) throw std::runtime_error("no X display");
+    FFolder = TemporaryFolder();
+    FCameraFile = FFolder + "/camera";
+    FBoxFile = FFolder + "/boxes";
+    FLogFile = FFolder + "/output";
+    const std::string Program = Demo::Environment("KADRANT_DEMO");
+    const std::string WorkDir = FOptions.WorkDir.empty() ? Demo::Environment("KADRANT_DEMO_DIR") : FOptions.WorkDir;
+    const std::string Probe = FOptions.Probe ? Demo::Environment("KADRANT_CAMERA_PROBE") : std::string();
+
+    std::vector<std::string> Argv = FOptions.Wrapper;
+    Argv.push_back(Program);
+    FPid = fork();
+    if (FPid < 0) throw std::runtime_error("fork failed");
+    if (FPid == 0) {
+        if (chdir(WorkDir.c_str()) != 0) _exit(126);
+        const int Out = open(FLogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (Out >= 0) {
+            dup2(Out, 1);
+            dup2(Out, 2);
+            close(Out);
+        }
+        setenv("KADRANT_TEST_BOX_LOG", FBoxFile.c_str(), 1);
+        if (FOptions.AutoBoxes) setenv("KADRANT_TEST_BOX_AUTO", "1", 1);
+        if (!Probe.empty()) {
+            setenv("KADRANT_TEST_CAMERA", FCameraFile.c_str(), 1);
+            setenv("LD_PRELOAD", Probe.c_str(), 1);
+        }
+        for (const std::string& Assignment : FOptions.Environment) putenv(strdup(Assignment.c_str()));
+        std::vector<char*> Args;
+        for (std::string& A : Argv) Args.push_back(A.data());
+        Args.push_back(nullptr);
+        execvp(Args[0], Args.data());
+        _exit(127);
+    }
+}
+
+TDemo::~TDemo() {
+    if (Running()) {
+        kill(FPid, SIGKILL);
+        WaitExit(std::chrono::seconds(5));
+    }
+    if (FDisplay) XCloseDisplay(FDisplay);
+    const std::string Command = "rm -rf '" + FFolder + "'";
+    if (std::system(Command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", FFolder.c_str());
+}
+
+bool TDemo::Running() {
+    if (FEnded) return false;
+    int ExitStatus = 0;
+    const pid_t R = waitpid(FPid, &ExitStatus, WNOHANG);
+    if (R == FPid) {
+        FEnded = true;
+        FStatus = ExitStatus;
+        return false;
+    }
+    return true;
+}
+
+int TDemo::WaitExit(std::chrono::milliseconds Timeout) {
+    WaitFor([this] { return !Running(); }, Timeout);
+    if (!FEnded) return -1;
+    return WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1;
+}
+
+namespace {
+
+std::optional<unsigned long> CardinalProperty(Display* D, Window W, const char* Name) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const Atom Property = XInternAtom(D, Name, False);
+    if (XGetWindowProperty(D, W, Property, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) != Success)
+        return std::nullopt;
+    std::optional<unsigned long> Result;
+    if (Data && Count == 1 && Format == 32) Result = *reinterpret_cast<unsigned long*>(Data);
+    if (Data) XFree(Data);
+    return Result;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::string TDemo::WindowName(Window W) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    std::string Name;
+    if (XGetWindowProperty(FDisplay, W, XInternAtom(FDisplay, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(FDisplay, "UTF8_STRING", False), &Type, &Format, &Count, &After, &Data) == Success &&
+        Data) {
+        Name.assign(reinterpret_cast<char*>(Data), Count);
+        XFree(Data);
+        return Name;
+    }
+    char* Fetched = nullptr;
+    if (XFetchName(FDisplay, W, &Fetched) && Fetched) {
+        Name = Fetched;
+        XFree(Fetched);
+    }
+    return Name;
+}
+
+namespace {
+
+void Collect(Display* D, Window W, std::vector<Window>& Out) {
+    Window Root = 0, Parent = 0;
+    Window* Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(D, W, &Root, &Parent, &Children, &Count)) return;
+    for (unsigned I = 0; I < Count; ++I) {
+        Out.push_back(Children[I]);
+        Collect(D, Children[I], Out);
+    }
+    if (Children) XFree(Children);
+}
+
+}  // namespace
+
+Window TDemo::FindMainWindow() {
+    auto Previous = XSetErrorHandler(IgnoreErrors);
+    std::vector<Window> All;
+    Collect(FDisplay, DefaultRootWindow(FDisplay), All);
+    Window Found = 0;
+    for (Window W : All) {
+        XWindowAttributes A;
+        if (!XGetWindowAttributes(FDisplay, W, &A) || A.map_state != IsViewable) continue;
+        const auto Pid = CardinalProperty(FDisplay, W, "_NET_WM_PID");
+        if (!Pid || static_cast<pid_t>(*Pid) != FPid) continue;
+        if (VersionInCaption(WindowName(W)) || WindowName(W).rfind("Kadrant", 0) == 0) {
+            Found = W;
+            break;
+        }
+    }
+    XSync(FDisplay, False);
+    XSetErrorHandler(Previous);
+    return Found;
+}
+
+Window TDemo::WaitMainWindow(std::chrono::milliseconds Timeout) {
+    WaitFor([this] { return Running() && (FMain = FindMainWindow()) != 0; }, Timeout);
+    return FMain;
+}
+
+std::vector<Window> TDemo::OtherWindows() {
+    auto Previous = XSetErrorHandler(IgnoreErrors);
+    std::vector<Window> All, Result;
+    Collect(FDisplay, DefaultRootWindow(FDisplay), All);
+    for (Window W : All) {
+        XWindowAttributes A;
+        if (!XGetWindowAttributes(FDisplay, W, &A) || A.map_state != IsViewable) continue;
+        const auto Pid = CardinalProperty(FDisplay, W, "_NET_WM_PID");
+        if (!Pid || static_cast<pid_t>(*Pid) != FPid) continue;
+        if (WindowName(W).rfind("Kadrant", 0) == 0) continue;
+        Result.push_back(W);
+    }
+    XSync(FDisplay, False);
+    XSetErrorHandler(Previous);
+    return Result;
+}
+
+void TDemo::ClientGeometry(int& X, int& Y, int& Width, int& Height) {
+    if (!FMain) WaitMainWindow();
+    XWindowAttributes A;
+    XGetWindowAttributes(FDisplay, FMain, &A);
+    Window Child = 0;
+    XTranslateCoordinates(FDisplay, FMain, DefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
+    Width = A.width;
+    Height = A.height;
+}
+
+TImage TDemo::CaptureOnce() {
+    int X = 0, Y = 0, W = 0, H = 0;
+    ClientGeometry(X, Y, W, H);
+    TImage Result;
+    XImage* Image = XGetImage(FDisplay, DefaultRootWindow(FDisplay), X, Y, static_cast<unsigned>(W),
+                              static_cast<unsigned>(H), AllPlanes, ZPixmap);
+    if (!Image) return Result;
+    Result.Width = W;
+    Result.Height = H;
+    Result.Data.resize(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 3);
+    const bool Fast = Image->bits_per_pixel == 32 && Image->red_mask == 0xFF0000 && Image->green_mask == 0xFF00 &&
+                      Image->blue_mask == 0xFF && Image->byte_order == LSBFirst;
+    std::size_t I = 0;
+    for (int Row = 0; Row < H; ++Row) {
+        for (int Col = 0; Col < W; ++Col) {
+            unsigned long P = 0;
+            if (Fast) {
+                std::uint32_t V = 0;
+                std::memcpy(&V, Image->data + Row * Image->bytes_per_line + Col * 4, 4);
+                P = V;
+            } else {
+                P = XGetPixel(Image, Col, Row);
+            }
+            Result.Data[I++] = static_cast<std::uint8_t>((P >> 16) & 0xFF);
+            Result.Data[I++] = static_cast<std::uint8_t>((P >> 8) & 0xFF);
+            Result.Data[I++] = static_cast<std::uint8_t>(P & 0xFF);
+        }
+    }
+    XDestroyImage(Image);
+    return Result;
+}
+
+TImage TDemo::Capture() {
+    TImage Last = CaptureOnce();
+    for (int Attempt = 0; Attempt < 50; ++Attempt) {
+        Sleep(std::chrono::milliseconds(60));
+        TImage Next = CaptureOnce();
+        if (Next.Difference(Last) == 0) return Next;
+        Last = std::move(Next);
+    }
+    return Last;
+}
+
+void TDemo::Sync() { XSync(FDisplay, False); }
+
+void TDemo::MoveTo(int X, int Y) {
+    int Cx = 0, Cy = 0, W = 0, H = 0;
+    ClientGeometry(Cx, Cy, W, H);
+    XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), Cx + X, Cy + Y, 0);
+    Sync();
+}
+
+void TDemo::Press(unsigned Button) {
+    XTestFakeButtonEvent(FDisplay, Button, True, 0);
+    Sync();
+}
+
+void TDemo::Release(unsigned Button) {
+    XTestFakeButtonEvent(FDisplay, Button, False, 0);
+    Sync();
+}
+
+void TDemo::Click(int X, int Y, unsigned Button) {
+    MoveTo(X, Y);
+    Sleep(std::chrono::milliseconds(50));
+    Press(Button);
+    Sleep(std::chrono::milliseconds(50));
+    Release(Button);
+    Sleep(std::chrono::milliseconds(50));
+}
+
+void TDemo::Drag(unsigned Button, int FromX, int FromY, int ToX, int ToY, bool StopAfter) {
+    MoveTo(FromX, FromY);
+    Sleep(std::chrono::milliseconds(50));
+    Press(Button);
+    Sleep(std::chrono::milliseconds(50));
+    const int Steps = std::max(1, std::max(std::abs(ToX - FromX), std::abs(ToY - FromY)) / 10);
+    for (int I = 1; I <= Steps; ++I) {
+        MoveTo(FromX + (ToX - FromX) * I / Steps, FromY + (ToY - FromY) * I / Steps);
+        Sleep(std::chrono::milliseconds(5));
+    }
+    Sleep(std::chrono::milliseconds(100));
+    if (Button == 1 && StopAfter) {
+        // A press of the other button zeroes the speeds and leaves the turn in progress alone,
+        // so the left release commits the turn and starts no free rotation.
+        Press(3);
+        Sleep(std::chrono::milliseconds(50));
+        Release(1);
+        Sleep(std::chrono::milliseconds(50));
+        Release(3);
+    } else {
+        Release(Button);
+    }
+    Sleep(std::chrono::milliseconds(50));
+}
+
+void TDemo::Wheel(bool Away, int Steps) {
+    for (int I = 0; I < Steps; ++I) {
+        Press(Away ? 4 : 5);
+        Release(Away ? 4 : 5);
+        Sleep(std::chrono::milliseconds(50));
+    }
+}
+
+void TDemo::Focus() {
+    if (!FMain) WaitMainWindow();
+    XSetInputFocus(FDisplay, FMain, RevertToParent, CurrentTime);
+    Sync();
+    Sleep(std::chrono::milliseconds(100));
+}
+
+void TDemo::Key(unsigned long KeySym, const std::vector<unsigned long>& Modifiers) {
+    for (unsigned long M : Modifiers) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, M), True, 0);
+    const KeyCode Code = XKeysymToKeycode(FDisplay, KeySym);
+    XTestFakeKeyEvent(FDisplay, Code, True, 0);
+    XTestFakeKeyEvent(FDisplay, Code, False, 0);
+    for (auto M = Modifiers.rbegin(); M != Modifiers.rend(); ++M)
+        XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, *M), False, 0);
+    Sync();
+}
+
+TCamera TDemo::Camera() {
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Text = ReadFile(FCameraFile);
+        TCamera C;
+        unsigned long long Head = 0, Tail = 0;
+        double X = 0, Y = 0, Phi = 0, Theta = 0;
+        if (std::sscanf(Text.c_str(), "%llu frames %llu r %lf x %lf y %lf phi %lf theta %lf %llu", &Head, &C.Frames,
+                        &C.R, &X, &Y, &Phi, &Theta, &Tail) == 8 &&
+            Head == Tail && Head == C.Frames) {
+            C.X = static_cast<float>(X);
+            C.Y = static_cast<float>(Y);
+            C.Phi = static_cast<float>(Phi);
+            C.Theta = static_cast<float>(Theta);
+            return C;
+        }
+        Sleep(std::chrono::milliseconds(5));
+    }
+    return {};
+}
+
+TCamera TDemo::WaitQuiet(std::chrono::milliseconds Quiet) {
+    TCamera Last = Camera();
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto Since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < Deadline) {
+        Sleep(std::chrono::milliseconds(25));
+        TCamera Now = Camera();
+        if (Now.Frames != Last.Frames) {
+            Last = Now;
+            Since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - Since >= Quiet) {
+            break;
+        }
+    }
+    return Last;
+}
+
+bool TDemo::WaitFrames(unsigned long long Count, std::chrono::milliseconds Timeout) {
+    return WaitFor([&] { return Camera().Frames >= Count; }, Timeout);
+}
+
+std::vector<std::string> TDemo::Boxes() { return Lines(ReadFile(FBoxFile)); }
+
+std::string TDemo::Log() { return ReadFile(FLogFile); }
+
+}  // namespace Demo
+
+namespace Demo {
+
+TCamera Stop(TDemo& Program) {
+    int X = 0, Y = 0, W = 0, H = 0;
+    Program.ClientGeometry(X, Y, W, H);
+    Program.Click(W / 2, H - 20);
+    return Program.WaitQuiet();
+}
+
+double AngleTo(double From, double To) {
+    double D = std::fmod(To - From, 360.0);
+    if (D < -180) D += 360;
+    if (D >= 180) D -= 360;
+    return D;
+}
+
+TCamera TurnTo(TDemo& Program, double Phi, double Theta) {
+    int X = 0, Y = 0, W = 0, H = 0;
+    Program.ClientGeometry(X, Y, W, H);
+    TCamera C = Program.WaitQuiet();
+    for (int Round = 0; Round < 8; ++Round) {
+        const double DPhi = std::clamp(AngleTo(C.Phi, Phi), -80.0, 80.0);
+        const double DTheta = std::clamp(AngleTo(C.Theta, Theta), -80.0, 80.0);
+        const int Dx = static_cast<int>(std::lround(DPhi * 5)), Dy = static_cast<int>(std::lround(DTheta * 5));
+        if (Dx == 0 && Dy == 0) break;
+        const int FromX = Dx > 0 ? 20 : W - 20, FromY = Dy > 0 ? 20 : H - 20;
+        Program.Drag(1, FromX, FromY, FromX + Dx, FromY + Dy);
+        C = Program.WaitQuiet();
+        if (std::getenv("KADRANT_TEST_VERBOSE"))
+            std::fprintf(stderr, "turn: drag %d,%d -> phi %g theta %g frames %llu\n", Dx, Dy, C.Phi, C.Theta, C.Frames);
+    }
+    return C;
+}
+
+}  // namespace Demo
