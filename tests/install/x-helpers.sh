@@ -59,7 +59,7 @@ colour_count() {
 # program to end; returns with its exit status in PROGRAM_STATUS.
 press_escape_and_wait() {
   local deadline=$((SECONDS + ${1:-60}))
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+  timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
   xdotool key Escape
   while kill -0 "$PROGRAM_PID" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || { kill "$PROGRAM_PID"; fail "the program did not end after Esc"; }
