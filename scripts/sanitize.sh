@@ -25,10 +25,21 @@ cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:detect_odr_violation=0:verify_asan_link_order=0:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$root/tests/reliability/lsan.supp:print_suppressions=0:report_objects=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
+# Mesa's GLX library unloads the driver at exit, before the leak check runs; the driver's
+# blocks would then be reported from an unknown module that no suppression can name. Keeping
+# the driver loaded from the start (preloaded) lets the checker see its memory as reachable.
+for dri in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
+  if [ -f "$dri" ]; then
+    export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
+    break
+  fi
+done
 # Mesa's software rasteriser under the sanitizers: fewer threads keep its run time down.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
+# memcheck cannot run a program built with AddressSanitizer (both claim the same address
+# space); tests that wrap a program in valgrind are for the plain build only.
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 -E 'valgrind|memcheck' "$@" || status=$?
 echo "sanitize: $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s, ctest status $status"
 exit $status

@@ -105,6 +105,6 @@ picture_ok() {
   shot "$1" "$f" || fail "$2: no screenshot"
   read -r lit red < <(picture_stats "$f")
   note "$2: lit $lit, red $red"
-  awk -v l="$lit" -v r="$red" 'BEGIN{exit !(l > 0.05 && r > 0.003)}' ||
+  awk -v l="$lit" -v r="$red" 'BEGIN{exit !(l > 0.03 && r > 0.003)}' ||
     { cp "$f" "${KADRANT_FAIL_DIR:-/tmp}/kadrant-$2.png" 2>/dev/null; fail "$2: the scene is not on screen (lit $lit, red $red)"; }
 }

@@ -3,12 +3,16 @@
 // answered with a frame, until the program has presented the number of frames asked for.
 // Enter is left out too: the maximised window's larger buffers would make the resident
 // memory depend on the state the run ends in.
+// Before the random part, the warm-up walks every combination of the demo's switches (lights
+// 0 to 7, antialiasing, fog, room box, texturing) once, in Gray-code order: each combination
+// makes the GL driver build and cache programs of its own, and resident memory is measured
+// only once that cache has seen everything the random part can ask for.
 // Frames and OpenGL errors come from the counter file that the preloaded glcheck shim keeps;
 // resident memory from /proc. Exits 0 when the program stayed up, raised no OpenGL error and
 // its resident memory after the warm-up grew by no more than the limit.
 //
 //   kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] [--seed N]
-//                  [--max-growth-kb N]
+//                  [--max-growth-kb N] [--cover 0|1]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -37,6 +41,7 @@ struct TOptions {
     unsigned long long Warmup = 0;
     unsigned Seed = 1;
     long MaxGrowthKb = 1024;
+    bool Cover = true;
 };
 
 struct TCount {
@@ -95,6 +100,8 @@ private:
     void Drag(unsigned Button);
     void Wheel();
     void Key();
+    void Press(KeyCode Code, int TimeoutMs);
+    void CoverSwitches();
     bool Update();
 
     TOptions FOptions;
@@ -187,14 +194,36 @@ void TDriver::Wheel()
     }
 }
 
-void TDriver::Key()
+void TDriver::Press(KeyCode Code, int TimeoutMs)
 {
-    KeyCode Code = FKeys[FRandom() % FKeys.size()];
     unsigned long long Before = FCount.Frames;
     XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
     XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
     XSync(FDisplay, False);
-    WaitFrame(Before, 200);
+    WaitFrame(Before, TimeoutMs);
+}
+
+void TDriver::Key()
+{
+    Press(FKeys[FRandom() % FKeys.size()], 200);
+}
+
+// Gray code: step i flips the switch of its lowest set bit, so the walk passes through all
+// 2^n combinations, one key press apart, and ends where it began.
+void TDriver::CoverSwitches()
+{
+    std::vector<KeyCode> Switches;
+    for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "a", "m", "n", "t"})
+        Switches.push_back(XKeysymToKeycode(FDisplay, XStringToKeysym(Name)));
+    const unsigned Steps = 1u << Switches.size();
+    for (unsigned I = 1; I <= Steps; ++I) {
+        unsigned Bit = static_cast<unsigned>(__builtin_ctz(I == Steps ? Steps >> 1 : I));
+        // a new combination may take the driver a while to compile
+        Press(Switches[Bit], 2000);
+        if (I % 512 == 0)
+            std::fprintf(stderr, "xdrive: warm-up, %u of %u switch combinations, %llu frames\n", I, Steps,
+                         FCount.Frames);
+    }
 }
 
 int TDriver::Run()
@@ -223,11 +252,15 @@ int TDriver::Run()
     for (int I = 0; I < 100 && !Update(); ++I)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
+    if (FOptions.Cover)
+        CoverSwitches();
+    // the measured run starts after the walk: frames are counted from here
+    const unsigned long long Base = FCount.Frames;
     long WarmRss = -1, PeakRss = -1;
     const unsigned long long ReportStep = std::max(1ULL, FOptions.Frames / 10);
     unsigned long long NextReport = ReportStep;
     bool Gone = false;
-    while (FCount.Frames < FOptions.Frames) {
+    while (FCount.Frames - Base < FOptions.Frames) {
         switch (FRandom() % 4) {
         case 0: Drag(Button1); break;
         case 1: Drag(Button3); break;
@@ -241,31 +274,33 @@ int TDriver::Run()
             Gone = true;
             break;
         }
-        if (WarmRss < 0 && FCount.Frames >= FOptions.Warmup)
+        if (WarmRss < 0 && FCount.Frames - Base >= FOptions.Warmup)
             WarmRss = Rss;
         if (WarmRss >= 0 && Rss > PeakRss)
             PeakRss = Rss;
-        if (FCount.Frames >= NextReport) {
-            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB\n", FCount.Frames, FActions, Rss);
-            while (NextReport <= FCount.Frames)
+        if (FCount.Frames - Base >= NextReport) {
+            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB\n", FCount.Frames - Base, FActions,
+                         Rss);
+            while (NextReport <= FCount.Frames - Base)
                 NextReport += ReportStep;
         }
     }
     long EndRss = ResidentKb(FOptions.Pid);
     if (Gone || EndRss < 0) {
-        std::printf("soak: the program ended after %llu frames\n", FCount.Frames);
+        std::printf("soak: the program ended after %llu frames\n", FCount.Frames - Base);
         return 1;
     }
     long Growth = EndRss - WarmRss;
-    std::printf("soak: frames %llu actions %llu gl-errors %llu (first 0x%04x) rss-after-warmup %ld kB "
+    std::printf("soak: warm-up walk %llu frames, then frames %llu actions %llu gl-errors %llu (first 0x%04x) rss-after-warmup %ld kB "
                 "rss-end %ld kB growth %ld kB peak %ld kB\n",
-                FCount.Frames, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
+                Base, FCount.Frames - Base, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
     bool Ok = true;
     if (FCount.Errors) {
         std::printf("soak: FAILED: OpenGL errors\n");
         Ok = false;
     }
-    if (Growth > FOptions.MaxGrowthKb) {
+    // a negative limit: memory is not judged (a sanitizer build holds freed blocks back)
+    if (FOptions.MaxGrowthKb >= 0 && Growth > FOptions.MaxGrowthKb) {
         std::printf("soak: FAILED: resident memory grew by %ld kB (limit %ld kB)\n", Growth, FOptions.MaxGrowthKb);
         Ok = false;
     }
@@ -287,6 +322,7 @@ int main(int Argc, char** Argv)
         else if (Key == "--warmup") O.Warmup = std::strtoull(Value, nullptr, 10);
         else if (Key == "--seed") O.Seed = static_cast<unsigned>(std::strtoul(Value, nullptr, 10));
         else if (Key == "--max-growth-kb") O.MaxGrowthKb = std::strtol(Value, nullptr, 10);
+        else if (Key == "--cover") O.Cover = std::strtol(Value, nullptr, 10) != 0;
         else {
             std::fprintf(stderr, "xdrive: unknown option %s\n", Key.c_str());
             return 2;
