@@ -2,7 +2,7 @@
 // the same surface format, the same state set-up and the same OpenGL calls per frame, but no
 // form, framework or platform layer. Modes (the harness over the real demo has the same ones):
 //   --frames W H N       times N presented frames at a fixed camera; prints frame_ms
-//   --memory W H N       presents N frames; prints rss100_kb and rssN_kb
+//   --memory W H N       presents N frames; prints rss100_kb, rss1000_kb, rss10000_kb, rssN_kb
 //   --interactive W H    behaves like the demo: spins on a 10 ms timer, a button press stops
 //                        it, a left drag turns the scene, one frame per tick and per move
 // Run in the folder that holds the demo's three textures.
@@ -89,7 +89,7 @@ public:
 
 protected:
     void exposeEvent(QExposeEvent*) override {
-        if (isExposed()) Render();
+        if (Ready && isExposed()) Render();
     }
     void resizeEvent(QResizeEvent*) override {
         if (!Ready) return;
@@ -182,13 +182,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (Mode == "--memory") {
-        long Rss100 = 0;
+        long Rss100 = 0, Rss1000 = 0, Rss10000 = 0;
         for (long i = 1; i <= N; ++i) {
             QGuiApplication::processEvents();
             Window.Render();
             if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
+            if (i == 1000) Rss1000 = Bench::StatusKb("VmRSS:");
+            if (i == 10000) Rss10000 = Bench::StatusKb("VmRSS:");
         }
         Bench::Result("rss100_kb", static_cast<double>(Rss100));
+        if (Rss1000) Bench::Result("rss1000_kb", static_cast<double>(Rss1000));
+        if (Rss10000) Bench::Result("rss10000_kb", static_cast<double>(Rss10000));
         Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
         return 0;
     }

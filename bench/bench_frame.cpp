@@ -1,7 +1,8 @@
 // The demo's form (TForm1, the demo's own sources) rendered through the framework: the same
 // modes and output as the bare baseline (base_frame.cpp).
 //   --frames W H N   times N calls of Rysuj (one presented frame each) at a fixed camera
-//   --memory W H N   N frames with the message loop run between them; rss100_kb and rssN_kb
+//   --memory W H N   N frames with the message loop run between them; rss100_kb, rss1000_kb,
+//                    rss10000_kb (when N reaches them) and rssN_kb
 // Run in the folder that holds the demo's three textures.
 #include <chrono>
 #include <cstdio>
@@ -76,13 +77,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
         return 0;
     }
     if (Mode == "--memory") {
-        long Rss100 = 0;
+        long Rss100 = 0, Rss1000 = 0, Rss10000 = 0;
         for (long i = 1; i <= N; ++i) {
             Application->ProcessMessages();
             (Form->*Rysuj)();
             if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
+            if (i == 1000) Rss1000 = Bench::StatusKb("VmRSS:");
+            if (i == 10000) Rss10000 = Bench::StatusKb("VmRSS:");
         }
         Bench::Result("rss100_kb", static_cast<double>(Rss100));
+        if (Rss1000) Bench::Result("rss1000_kb", static_cast<double>(Rss1000));
+        if (Rss10000) Bench::Result("rss10000_kb", static_cast<double>(Rss10000));
         Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,18 +360,23 @@ void Interactive() {
 
 // ---- 4. start-up ----
 
+// Ours against the smallest Qt OpenGL window (the target), and against the bare loop doing the
+// demo's OpenGL work (textures, lighting, the scene's first frame) in a plain Qt window.
 void StartUp() {
     const int Rounds = Options.Quick ? 1 : 10;
-    std::vector<double> Ms[2], Kb[2], MsRatio, KbRatio;
+    std::vector<double> Ms[3], Kb[3], MsRatio[3], KbRatio[3];
+    const std::vector<std::string> Programs[3] = {
+        {Options.Demo},
+        {Options.Bin + "/kadrant_base_start"},
+        {Options.Bin + "/kadrant_base_frame", "--interactive", "870", "500"}};
     for (int r = 0; r < Rounds; ++r) {
-        double M[2] = {NAN, NAN}, K[2] = {NAN, NAN};
-        for (int Side = 0; Side < 2; ++Side) {
+        double M[3] = {NAN, NAN, NAN}, K[3] = {NAN, NAN, NAN};
+        for (int Side = 0; Side < 3; ++Side) {
             ResetShared();
-            std::vector<std::string> Argv = {Side == 0 ? Options.Demo : Options.Bin + "/kadrant_base_start"};
-            TChild C = Start(Argv, {"KADRANT_BENCH_EXIT=first"});
-            Finish(C, Argv[0] + " start-up");
+            TChild C = Start(Programs[Side], {"KADRANT_BENCH_EXIT=first"});
+            Finish(C, Programs[Side][0] + " start-up");
             if (Shared->FirstVisibleNs == 0) {
-                Fail(Argv[0] + ": no visible frame at start-up");
+                Fail(Programs[Side][0] + ": no visible frame at start-up");
                 continue;
             }
             M[Side] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
@@ -378,15 +384,20 @@ void StartUp() {
             Ms[Side].push_back(M[Side]);
             Kb[Side].push_back(K[Side]);
         }
-        if (!std::isnan(M[0]) && !std::isnan(M[1])) {
-            MsRatio.push_back(M[0] / M[1]);
-            KbRatio.push_back(K[0] / K[1]);
-        }
+        for (int Side = 1; Side < 3; ++Side)
+            if (!std::isnan(M[0]) && !std::isnan(M[Side])) {
+                MsRatio[Side].push_back(M[0] / M[Side]);
+                KbRatio[Side].push_back(K[0] / K[Side]);
+            }
     }
-    Row("start-up to first frame", Fmt(MedianOr(Ms[0]), " ms", 1), Fmt(MedianOr(Ms[1]), " ms", 1),
-        Fmt(MedianOr(MsRatio), ""), "<= 1.2");
-    Row("peak memory at first frame", Fmt(MedianOr(Kb[0]) / 1024, " MB", 1), Fmt(MedianOr(Kb[1]) / 1024, " MB", 1),
-        Fmt(MedianOr(KbRatio), ""), "<= 1.2");
+    Row("start-up to first frame", Fmt(MedianOr(Ms[0]), " ms", 1), "minimal Qt " + Fmt(MedianOr(Ms[1]), " ms", 1),
+        Fmt(MedianOr(MsRatio[1]), ""), "<= 1.2");
+    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(MedianOr(Ms[2]), " ms", 1),
+        Fmt(MedianOr(MsRatio[2]), ""), "");
+    Row("peak memory at first frame", Fmt(MedianOr(Kb[0]) / 1024, " MB", 1),
+        "minimal Qt " + Fmt(MedianOr(Kb[1]) / 1024, " MB", 1), Fmt(MedianOr(KbRatio[1]), ""), "<= 1.2");
+    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(MedianOr(Kb[2]) / 1024, " MB", 1),
+        Fmt(MedianOr(KbRatio[2]), ""), "");
 }
 
 // ---- 5. texture loading ----
@@ -429,19 +440,26 @@ void Textures() {
 
 void Memory() {
     const std::string N = Options.Quick ? "200" : "100000";
-    double Growth[2] = {NAN, NAN}, At100[2] = {NAN, NAN};
+    std::map<std::string, double> V[2];
     for (int Side = 0; Side < 2; ++Side) {
         ResetShared();
         const std::string Program = Options.Bin + (Side == 0 ? "/kadrant_bench_frame" : "/kadrant_base_frame");
         TChild C = Start({Program, "--memory", "870", "500", N}, {});
-        auto V = Finish(C, Program + " --memory");
-        if (!V.count("rssN_kb")) continue;
-        At100[Side] = V["rss100_kb"];
-        Growth[Side] = V["rssN_kb"] - V["rss100_kb"];
+        V[Side] = Finish(C, Program + " --memory");
     }
-    Row("memory after 100 frames", Fmt(At100[0] / 1024, " MB", 1), Fmt(At100[1] / 1024, " MB", 1),
-        Fmt(At100[0] / At100[1], ""), "");
-    Row("memory growth 100 -> " + N + " frames", Fmt(Growth[0], " kB", 0), Fmt(Growth[1], " kB", 0), "", "<= 1024 kB");
+    auto Kb = [&](int Side, const char* Key) { return V[Side].count(Key) ? V[Side][Key] : NAN; };
+    Row("memory after 100 frames", Fmt(Kb(0, "rss100_kb") / 1024, " MB", 1), Fmt(Kb(1, "rss100_kb") / 1024, " MB", 1),
+        Fmt(Kb(0, "rss100_kb") / Kb(1, "rss100_kb"), ""), "");
+    if (!Options.Quick) {
+        Row("memory growth 100 -> 1000 frames", Fmt(Kb(0, "rss1000_kb") - Kb(0, "rss100_kb"), " kB", 0),
+            Fmt(Kb(1, "rss1000_kb") - Kb(1, "rss100_kb"), " kB", 0), "", "");
+        Row("memory growth 1000 -> 10000 frames", Fmt(Kb(0, "rss10000_kb") - Kb(0, "rss1000_kb"), " kB", 0),
+            Fmt(Kb(1, "rss10000_kb") - Kb(1, "rss1000_kb"), " kB", 0), "", "");
+        Row("memory growth 10000 -> " + N + " frames", Fmt(Kb(0, "rssN_kb") - Kb(0, "rss10000_kb"), " kB", 0),
+            Fmt(Kb(1, "rssN_kb") - Kb(1, "rss10000_kb"), " kB", 0), "", "");
+    }
+    Row("memory growth 100 -> " + N + " frames", Fmt(Kb(0, "rssN_kb") - Kb(0, "rss100_kb"), " kB", 0),
+        Fmt(Kb(1, "rssN_kb") - Kb(1, "rss100_kb"), " kB", 0), "", "<= 1024 kB");
 }
 
 bool Wanted(const char* Name) { return Options.Only.empty() || Options.Only.count(Name); }
@@ -471,6 +489,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick]\n");
         return 2;
     }
+    mkdir(Options.Work.c_str(), 0755);
     for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work}) {
         char* Full = realpath(Path->c_str(), nullptr);
         if (!Full) {
