@@ -2,6 +2,8 @@
 // comes before it, the main loop, timed loops for tests, posted calls, embedded resources and
 // the screen. Qt's messages that report nothing wrong with the program are kept off stderr.
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -11,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "qt/QtBackend.h"
 
@@ -33,7 +39,40 @@ std::string BaseName(const char* Path) {
     return Name.empty() ? std::string("kadrant") : Name;
 }
 
+// Whether a Wayland compositor answers on the socket that WAYLAND_DISPLAY names (a path, or a
+// name in XDG_RUNTIME_DIR).
+bool CanConnectWayland(const std::string& Name) {
+    std::string Path = Name;
+    if (Path.empty() || Path[0] != '/') {
+        const char* RuntimeDir = std::getenv("XDG_RUNTIME_DIR");
+        if (!RuntimeDir || !*RuntimeDir) return false;
+        Path = std::string(RuntimeDir) + "/" + Name;
+    }
+    sockaddr_un Address{};
+    if (Path.size() >= sizeof(Address.sun_path)) return false;
+    Address.sun_family = AF_UNIX;
+    std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Socket < 0) return false;
+    const bool Connected = ::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0;
+    ::close(Socket);
+    return Connected;
+}
+
+// Whether this Qt has its Wayland platform plugin (a separate package on Debian).
+bool HasWaylandPlugin() {
+    const QDir Platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platforms"));
+    return !Platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+[[noreturn]] void NoDisplay(const char* Program, const std::string& Why) {
+    std::fprintf(stderr, "%s: %s\n", BaseName(Program).c_str(), Why.c_str());
+    std::exit(1);
+}
+
 // Qt aborts with a page of advice when it cannot reach a display; say it in one line instead.
+// Without an explicit QT_QPA_PLATFORM this picks the one Qt would reach: X when DISPLAY opens,
+// otherwise Wayland when its compositor answers and the plugin is there.
 void CheckDisplay(const char* Program) {
     const char* Platform = std::getenv("QT_QPA_PLATFORM");
     const std::string Requested = Platform ? Platform : "";
@@ -43,20 +82,19 @@ void CheckDisplay(const char* Program) {
     const char* Wayland = std::getenv("WAYLAND_DISPLAY");
     const bool HasDisplay = Display && *Display;
     const bool HasWayland = Wayland && *Wayland;
-    if (Requested.rfind("wayland", 0) == 0) {
-        if (HasWayland) return;
-        std::fprintf(stderr, "%s: no Wayland display (WAYLAND_DISPLAY is not set)\n", BaseName(Program).c_str());
-        std::exit(1);
+    const bool WantWayland = Requested.rfind("wayland", 0) == 0 || (Requested.empty() && !HasDisplay && HasWayland);
+    if (WantWayland) {
+        if (!HasWayland) NoDisplay(Program, "no Wayland display (WAYLAND_DISPLAY is not set)");
+        if (!CanConnectWayland(Wayland)) NoDisplay(Program, std::string("cannot connect to Wayland display ") + Wayland);
+        if (!HasWaylandPlugin())
+            NoDisplay(Program, std::string("Wayland display ") + Wayland +
+                                   " found, but Qt's Wayland platform plugin is not installed; set DISPLAY for X");
+        return;
     }
-    if (!HasDisplay) {
-        if (HasWayland && Requested.empty()) return;
-        std::fprintf(stderr, "%s: no display (DISPLAY is not set)\n", BaseName(Program).c_str());
-        std::exit(1);
-    }
-    if (!X11::CanOpenDisplay(Display)) {
-        std::fprintf(stderr, "%s: cannot open display %s\n", BaseName(Program).c_str(), Display);
-        std::exit(1);
-    }
+    if (!HasDisplay) NoDisplay(Program, "no display (DISPLAY is not set)");
+    if (!X11::CanOpenDisplay(Display)) NoDisplay(Program, std::string("cannot open display ") + Display);
+    // An X display that opens wins over a Wayland one, whatever Qt's own preference would be.
+    if (Requested.empty()) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 }  // namespace
