@@ -99,6 +99,10 @@ std::optional<std::string> VersionInCaption(const std::string& Caption) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
     FDisplay = XOpenDisplay(nullptr);
     if (!FDisplay) throw std::runtime_error("no X display");
@@ -109,6 +113,13 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
     const std::string Program = Demo::Environment("KADRANT_DEMO");
     const std::string WorkDir = FOptions.WorkDir.empty() ? Demo::Environment("KADRANT_DEMO_DIR") : FOptions.WorkDir;
     const std::string Probe = FOptions.Probe ? Demo::Environment("KADRANT_CAMERA_PROBE") : std::string();
+
+    // Windows come and go under the test's feet (boxes, Qt's helper windows): a request about
+    // one that has gone is no failure of the test.
+    XSetErrorHandler(IgnoreErrors);
+    // Window creation and mapping on the screen reach the test's own connection from the start.
+    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
+    XSync(FDisplay, False);
 
     std::vector<std::string> Argv = FOptions.Wrapper;
     Argv.push_back(Program);
@@ -180,8 +191,6 @@ std::optional<unsigned long> CardinalProperty(Display* D, Window W, const char* 
     if (Data) XFree(Data);
     return Result;
 }
-
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 

@@ -75,6 +75,8 @@ public:
     TDemo(const TDemo&) = delete;
     TDemo& operator=(const TDemo&) = delete;
 
+    // The test's connection; it hears of the root window's substructure (windows created,
+    // mapped, reparented) from before the program starts.
     Display* Dpy() const { return FDisplay; }
     pid_t Pid() const { return FPid; }
     bool Running();

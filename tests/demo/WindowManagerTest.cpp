@@ -1,0 +1,67 @@
+// The demo under a window manager (openbox): the window's outer frame stands at (193, 169)
+// with a size of 870 x 500, its caption is the final one, and the turning scene, Esc and the
+// exit code behave as without one.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+
+#include <string>
+
+#include "DemoHarness.h"
+
+namespace {
+
+using namespace Demo;
+
+// Left, right, top and bottom of the frame that the window manager put around the window.
+bool FrameExtents(Display* D, Window W, long Extents[4]) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &Type,
+                           &Format, &Count, &After, &Data) != Success || !Data)
+        return false;
+    const bool Ok = Count == 4 && Format == 32;
+    if (Ok)
+        for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
+    XFree(Data);
+    return Ok;
+}
+
+TEST(WindowManagerTest, TheOuterFrameStandsWhereTheFormSaysWithTheFinalCaption) {
+    TDemo Program;
+    const Window Main = Program.WaitMainWindow();
+    ASSERT_NE(Main, 0u) << Program.Log();
+    long Extents[4] = {};
+    // The window manager frames the window after it is mapped.
+    ASSERT_TRUE(WaitFor([&] { return FrameExtents(Program.Dpy(), Main, Extents) && Extents[2] > 0; },
+                        std::chrono::seconds(10)))
+        << "no frame extents";
+    int X = 0, Y = 0, W = 0, H = 0;
+    // Once framed, the platform fits the client into the form's outer rectangle.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Program.ClientGeometry(X, Y, W, H);
+            return X - Extents[0] == 193 && Y - Extents[2] == 169 && W + Extents[0] + Extents[1] == 870 &&
+                   H + Extents[2] + Extents[3] == 500;
+        },
+        std::chrono::seconds(10)));
+    EXPECT_EQ(X - Extents[0], 193);
+    EXPECT_EQ(Y - Extents[2], 169);
+    EXPECT_EQ(W + Extents[0] + Extents[1], 870);
+    EXPECT_EQ(H + Extents[2] + Extents[3], 500);
+
+    const std::optional<std::string> Version = VersionInCaption(Program.WindowName(Main));
+    EXPECT_TRUE(Version) << Program.WindowName(Main);
+    EXPECT_TRUE(Program.Boxes().empty());
+
+    // Turning on its own here too, and ended by Esc with 0.
+    const unsigned long long Frames = Program.Camera().Frames;
+    EXPECT_TRUE(Program.WaitFrames(Frames + 10));
+    Program.Focus();
+    Program.Key(XK_Escape);
+    EXPECT_EQ(Program.WaitExit(), 0);
+}
+
+}  // namespace
