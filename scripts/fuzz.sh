@@ -7,7 +7,7 @@
 # report is saved under build-fuzz/findings/<target>/ and fails the run.
 #   bash scripts/fuzz.sh [-n EXECUTIONS] [-j JOBS] [target...]   long runs (default 10000000, nproc/2)
 #   bash scripts/fuzz.sh --regressions [target...]              replay fuzz/corpus/*-regressions/
-# Targets: texture formstream (default both).
+# Targets: texture_bmp texture_jpg formstream (default all three; "texture" means both readers).
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,7 +25,25 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(texture formstream)
+[ ${#targets[@]} -gt 0 ] || targets=(texture_bmp texture_jpg formstream)
+expanded=()
+for t in "${targets[@]}"; do
+  case "$t" in texture) expanded+=(texture_bmp texture_jpg) ;; *) expanded+=("$t") ;; esac
+done
+targets=("${expanded[@]}")
+
+# Seed folders and the regression folder of a target: the texture readers share theirs, and
+# also start from the shared image suites when the checkout has them beside it.
+seeds_of() {
+  case "$1" in
+    texture_bmp) echo "fuzz/corpus/texture fuzz/corpus/texture-bmp ../shared/corpora/bmp" ;;
+    texture_jpg) echo "fuzz/corpus/texture fuzz/corpus/texture-jpg ../shared/corpora/jpeg" ;;
+    *) echo "fuzz/corpus/$1" ;;
+  esac
+}
+regressions_of() {
+  case "$1" in texture_*) echo "fuzz/corpus/texture-regressions" ;; *) echo "fuzz/corpus/$1-regressions" ;; esac
+}
 
 # The code under test (the loader, the platform core) needs the coverage instrumentation as
 # much as the targets do, so the whole build gets fuzzer-no-link and the sanitizers. Warnings
@@ -46,8 +64,7 @@ status=0
 for t in "${targets[@]}"; do
   exe=$(find "$build/fuzz" -type f -name "${t}_fuzzer" -perm -u+x | head -n1)
   [ -n "$exe" ] || { echo "fuzz: no ${t}_fuzzer in $build" >&2; status=1; continue; }
-  seeds="fuzz/corpus/$t"
-  regressions="fuzz/corpus/$t-regressions"
+  regressions=$(regressions_of "$t")
   findings="$build/findings/$t"
   mkdir -p "$findings"
 
@@ -81,10 +98,10 @@ for t in "${targets[@]}"; do
   # -jobs/-workers: independent processes that share the working corpus; the seeds and the
   # regressions are read, never written.
   seeddirs=()
-  for d in "$seeds" "$regressions"; do [ -d "$d" ] && seeddirs+=("$d"); done
+  for d in $(seeds_of "$t") "$regressions"; do [ -d "$d" ] && seeddirs+=("$(cd "$d" && pwd)"); done
   (cd "$logs" && "$root/$exe" -jobs="$jobs" -workers="$jobs" -runs="$per_job" -max_len=65536 \
       -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/$findings/" \
-      "${dict[@]}" "$root/$fresh" "$root/$corpus" "${seeddirs[@]/#/$root/}" >/dev/null 2>&1) || true
+      "${dict[@]}" "$root/$fresh" "$root/$corpus" "${seeddirs[@]}" >/dev/null 2>&1) || true
   execs=$(cat "$logs"/fuzz-*.log 2>/dev/null | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s+=$1} END{print s+0}')
   crashes=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   # keep what is new and interesting in the working corpus

@@ -62,7 +62,10 @@ gl_ok after-1x1
 
 # as large as the screen, then larger than it (the X protocol's limit is 32767)
 read -r sw sh < <(xwininfo -root | awk '/^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print w, h}')
-for size in "$sw $sh" "16384 16384" "32767 32767"; do
+sizes=("$sw $sh" "16384 16384" "32767 32767")
+# KADRANT_TEST_SCREEN_ONLY=1: only the screen's size (to look at the other cases alone)
+[ -n "${KADRANT_TEST_SCREEN_ONLY:-}" ] && sizes=("$sw $sh")
+for size in "${sizes[@]}"; do
   read -r bw bh <<<"$size"
   xdotool windowmove "$win" 0 0 windowsize "$win" "$bw" "$bh"
   wait_size "$win" "$bw" "$bh" "largest" || true

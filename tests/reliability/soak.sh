@@ -18,11 +18,18 @@ start_demo
 win=$(wait_main_window 60)
 unset LD_PRELOAD
 focus "$win"
-note "window $win, seed $seed"
-# the warm-up: a fifth of the run, at most 10,000 frames
+# KADRANT_SOAK_SIZE=WxH: a smaller client area renders faster on a software rasteriser
+if [ -n "${KADRANT_SOAK_SIZE:-}" ]; then
+  xdotool windowsize "$win" "${KADRANT_SOAK_SIZE%x*}" "${KADRANT_SOAK_SIZE#*x}"
+  sleep 1
+fi
+note "window $win ($(geometry "$win")), seed $seed, driver ${GALLIUM_DRIVER:-default}"
+# The warm-up: a walk through every combination of the switches, then a fifth of the random
+# run, at most 10,000 frames. Without a memory limit (a sanitizer build) there is no walk.
 warm=$((frames / 5)); [ $warm -gt 10000 ] && warm=10000
+cover=1; [ "$max_kb" -lt 0 ] && cover=0
 "$xdrive" --pid "$demo_pid" --window "$win" --counter "$KADRANT_TEST_GLCHECK" --frames "$frames" \
-  --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb"
+  --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb" --cover $cover
 result=$?
 alive || fail "the demo ended during the soak: $(tail -n 30 "$work/stderr")"
 focus "$win"

@@ -4,7 +4,8 @@
 // Enter is left out too: the maximised window's larger buffers would make the resident
 // memory depend on the state the run ends in.
 // Before the random part, the warm-up walks every combination of the demo's switches (lights
-// 0 to 7, antialiasing, fog, room box, texturing) once, in Gray-code order: each combination
+// 0 to 7, antialiasing, fog, room box, texturing; each with and without the one-frame blending
+// of B) once, in Gray-code order: each combination
 // makes the GL driver build and cache programs of its own, and resident memory is measured
 // only once that cache has seen everything the random part can ask for.
 // Frames and OpenGL errors come from the counter file that the preloaded glcheck shim keeps;
@@ -215,11 +216,15 @@ void TDriver::CoverSwitches()
     std::vector<KeyCode> Switches;
     for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "a", "m", "n", "t"})
         Switches.push_back(XKeysymToKeycode(FDisplay, XStringToKeysym(Name)));
+    // B switches blending on for the one frame it renders (the scene switches it off again),
+    // so it is pressed once in every combination instead of being part of the walk
+    const KeyCode Blend = XKeysymToKeycode(FDisplay, XStringToKeysym("b"));
     const unsigned Steps = 1u << Switches.size();
     for (unsigned I = 1; I <= Steps; ++I) {
         unsigned Bit = static_cast<unsigned>(__builtin_ctz(I == Steps ? Steps >> 1 : I));
         // a new combination may take the driver a while to compile
         Press(Switches[Bit], 2000);
+        Press(Blend, 2000);
         if (I % 512 == 0)
             std::fprintf(stderr, "xdrive: warm-up, %u of %u switch combinations, %llu frames\n", I, Steps,
                          FCount.Frames);
