@@ -239,8 +239,10 @@ Window TDemo::FindMainWindow() {
     for (Window W : All) {
         XWindowAttributes A;
         if (!XGetWindowAttributes(FDisplay, W, &A) || A.map_state != IsViewable) continue;
+        // Behind a wrapper the program is the wrapper's child: any process's window will do,
+        // as the test's X server runs this program alone.
         const auto Pid = CardinalProperty(FDisplay, W, "_NET_WM_PID");
-        if (!Pid || static_cast<pid_t>(*Pid) != FPid) continue;
+        if (!Pid || (FOptions.Wrapper.empty() && static_cast<pid_t>(*Pid) != FPid)) continue;
         if (VersionInCaption(WindowName(W)) || WindowName(W).rfind("Kadrant", 0) == 0) {
             Found = W;
             break;
