@@ -110,7 +110,7 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
     FCameraFile = FFolder + "/camera";
     FBoxFile = FFolder + "/boxes";
     FLogFile = FFolder + "/output";
-    const std::string Program = Demo::Environment("KADRANT_DEMO");
+    const std::string Program = FOptions.Program.empty() ? Demo::Environment("KADRANT_DEMO") : FOptions.Program;
     const std::string WorkDir = FOptions.WorkDir.empty() ? Demo::Environment("KADRANT_DEMO_DIR") : FOptions.WorkDir;
     const std::string Probe = FOptions.Probe ? Demo::Environment("KADRANT_CAMERA_PROBE") : std::string();
 
@@ -123,6 +123,7 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
 
     std::vector<std::string> Argv = FOptions.Wrapper;
     Argv.push_back(Program);
+    Argv.insert(Argv.end(), FOptions.Arguments.begin(), FOptions.Arguments.end());
     FPid = fork();
     if (FPid < 0) throw std::runtime_error("fork failed");
     if (FPid == 0) {

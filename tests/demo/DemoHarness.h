@@ -58,6 +58,9 @@ bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds T
 void Sleep(std::chrono::milliseconds Time);
 
 struct TOptions {
+    // The program; empty: the demo (KADRANT_DEMO).
+    std::string Program;
+    std::vector<std::string> Arguments;
     // The working directory; empty: the folder with the textures.
     std::string WorkDir;
     bool Probe = true;
