@@ -65,8 +65,11 @@ TForm1::TForm1(TComponent* Owner) : TKadrant(Owner) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         // Three components: the alpha of the buffer is dropped. GLU scales sides that are not
-        // powers of two; GL_LINEAR minification samples the base level only.
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, Szerokosc, Wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, Bufor);
+        // powers of two; GL_LINEAR minification samples the base level only. Without a rendering
+        // context (a failed set-up) there is nothing to upload into, and this system's GLU
+        // would read the missing context's version text and fail: the upload is skipped then.
+        if (glGetString(GL_VERSION))
+            gluBuild2DMipmaps(GL_TEXTURE_2D, 3, Szerokosc, Wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, Bufor);
         delete[] Bufor;
     }
 

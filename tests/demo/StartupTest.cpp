@@ -153,4 +153,24 @@ TEST(StartupTest, WithoutItsTexturesItShowsThreeBoxesBeforeTheFormAndThenAWhiteC
     EXPECT_EQ(std::system(("rmdir '" + Empty + "'").c_str()), 0) << "the demo wrote nothing";
 }
 
+TEST(StartupTest, WithoutARenderingContextItStillOpensWithNoVersionInItsCaption) {
+    TOptions Options;
+    Options.AutoBoxes = true;
+    Options.Probe = false;
+    Options.Environment = {"KADRANT_TEST_FAIL=wglCreateContext"};
+    TDemo Program(Options);
+    const Window Main = Program.WaitMainWindow();
+    ASSERT_NE(Main, 0u) << Program.Log();
+    EXPECT_EQ(Program.WindowName(Main), "Kadrant, OpenGL ,   F1 - Pomoc");
+    bool Reported = false;
+    for (const std::string& Box : Program.Boxes()) {
+        EXPECT_EQ(Box.find("Brak pliku tekstury"), std::string::npos) << "the textures are still read: " << Box;
+        Reported = Reported || Box.find("Nie udało się pobrać uchwytu kontekstu grafiki") != std::string::npos;
+    }
+    EXPECT_TRUE(Reported);
+    Program.Focus();
+    Program.Key(XK_Escape);
+    EXPECT_EQ(Program.WaitExit(), 0);
+}
+
 }  // namespace
