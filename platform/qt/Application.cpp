@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -108,6 +109,9 @@ void Initialize(int& Argc, char** Argv) {
     TheApplication = new QApplication(Argc, Argv);
     // The program decides when it ends (the main form's close), not Qt.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The program's icon, when it carries one, is every window's icon.
+    if (QFile::exists(QStringLiteral(":/icons/MAINICON")))
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
 
 bool Initialized() { return TheApplication != nullptr; }
