@@ -5,7 +5,10 @@
 
 #include <X11/Xatom.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DemoHarness.h"
 
@@ -27,6 +30,46 @@ bool FrameExtents(Display* D, Window W, long Extents[4]) {
         for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
     XFree(Data);
     return Ok;
+}
+
+// The sizes of the images in the window's _NET_WM_ICON, and how many colours the first has.
+bool IconSizes(Display* D, Window W, std::vector<std::pair<long, long>>& Sizes, std::size_t& Colours) {
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &Type,
+                           &Format, &Count, &After, &Data) != Success || !Data)
+        return false;
+    const long* Values = reinterpret_cast<const long*>(Data);
+    std::set<long> Seen;
+    for (unsigned long I = 0; I + 2 <= Count;) {
+        const long Width = Values[I], Height = Values[I + 1];
+        if (Width <= 0 || Height <= 0 || I + 2 + static_cast<unsigned long>(Width * Height) > Count) break;
+        if (Sizes.empty())
+            for (long P = 0; P < Width * Height; ++P) Seen.insert(Values[I + 2 + P] & 0xFFFFFFFF);
+        Sizes.emplace_back(Width, Height);
+        I += 2 + static_cast<unsigned long>(Width * Height);
+    }
+    XFree(Data);
+    Colours = Seen.size();
+    return !Sizes.empty();
+}
+
+TEST(WindowManagerTest, TheWindowShowsTheProgramsOwnIcon) {
+    TDemo Program;
+    const Window Main = Program.WaitMainWindow();
+    ASSERT_NE(Main, 0u) << Program.Log();
+    std::vector<std::pair<long, long>> Sizes;
+    std::size_t Colours = 0;
+    ASSERT_TRUE(WaitFor([&] { Sizes.clear(); return IconSizes(Program.Dpy(), Main, Sizes, Colours); },
+                        std::chrono::seconds(10)))
+        << "the window has no icon";
+    // One 32 x 32 image of at most 16 colours (Qt's own default icon is larger and many-coloured).
+    ASSERT_EQ(Sizes.size(), 1u);
+    EXPECT_EQ(Sizes[0], std::make_pair(32L, 32L));
+    EXPECT_LE(Colours, 16u);
+    EXPECT_GE(Colours, 4u);
 }
 
 TEST(WindowManagerTest, TheOuterFrameStandsWhereTheFormSaysWithTheFinalCaption) {
