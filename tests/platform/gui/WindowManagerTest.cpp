@@ -45,7 +45,14 @@ TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
     int L = 0, R = 0, T = 0, B = 0;
     ASSERT_TRUE(XClient::FrameExtents(W, L, R, T, B));
     int X = 0, Y = 0, Width = 0, Height = 0;
-    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    // The X server carries out the fit a little after Qt asked for it; on a loaded machine the
+    // old client size can still be there for a moment.
+    PlatformTesting::ProcessMessagesUntil(
+        [&] {
+            XClient::ClientOnRoot(W, X, Y, Width, Height);
+            return Width + L + R == 870 && Height + T + B == 500 && X - L == 194 && Y - T == 168;
+        },
+        5000);
     EXPECT_EQ(Width + L + R, 870);
     EXPECT_EQ(Height + T + B, 500);
     EXPECT_EQ(X - L, 194);
