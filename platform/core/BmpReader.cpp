@@ -1,15 +1,18 @@
 // Bitmap files: the file header, the info header in its OS/2 and Windows sizes, the palette or
 // the bit-field masks, and the pixel rows, uncompressed or run-length encoded.
-// Every size the file states is checked against the file itself before anything is allocated;
-// the result is filled completely before a single pixel of the file is looked at, so a file
-// that leaves pixels out (run-length skips) still gives a defined image.
+// Every size the file states is checked against the file itself before anything is allocated.
+// The result is allocated without being cleared: uncompressed rows store every pixel of every
+// row once, and run-length data, which may leave pixels out (skips), starts from a result
+// filled with palette colour 0, so every pixel is defined either way.
 #include "BmpReader.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/SysUtils.h"
 
@@ -291,24 +294,24 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 }  // namespace
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::vector<std::uint32_t>& Pixels) {
+            std::unique_ptr<std::uint32_t[]>& Pixels) {
     const TBytes File(Data, Size);
     THeader H;
     ReadHeaders(File, H);
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    std::vector<std::uint32_t> Result;
+    std::unique_ptr<std::uint32_t[]> Result;
     if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
         const std::size_t DataBytes = Size - H.OffBits;
         if (W * Rows > MaxRlePixelsPerByte * DataBytes)
             Fail("far more pixels than the run-length data can hold");
-        Result.resize(W * Rows);
-        DecodeRle(File, H, Result.data());
+        Result.reset(new std::uint32_t[W * Rows]);
+        DecodeRle(File, H, Result.get());
     } else {
         const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
         if (Stride * Rows > Size - H.OffBits) Fail("the pixel rows are cut off");
-        Result.resize(W * Rows);
-        DecodeRows(File, H, Result.data());
+        Result.reset(new std::uint32_t[W * Rows]);
+        DecodeRows(File, H, Result.get());
     }
     Width = static_cast<int>(W);
     Height = static_cast<int>(Rows);

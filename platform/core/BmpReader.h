@@ -7,14 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace BmpReader {
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
-// 0x00RRGGBB, row 0 the top row, every one of them written from the file's data.
-// Throws an Exception saying what is wrong with the data.
+// 0x00RRGGBB, row 0 the top row, every one of them written from the file's data (the buffer is
+// allocated without being cleared first, and each pixel is stored exactly once).
+// Throws an Exception saying what is wrong with the data; Pixels is then left as it was.
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::vector<std::uint32_t>& Pixels);
+            std::unique_ptr<std::uint32_t[]>& Pixels);
 
 }  // namespace BmpReader

@@ -6,7 +6,9 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -47,8 +49,8 @@ struct TDecoding {
     TErrorManager Errors;
     bool Created = false;
     std::string Refusal;  // set when the header is acceptable to libjpeg but not to us
-    std::vector<std::uint32_t> Pixels;
-    std::vector<JSAMPLE> Row;  // CMYK scan line
+    std::unique_ptr<std::uint32_t[]> Pixels;  // not cleared: every row is decoded into it
+    std::vector<JSAMPLE> Row;                 // CMYK scan line
 
     ~TDecoding() {
         if (Created) jpeg_destroy_decompress(&Info);
@@ -84,10 +86,10 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
         D.Refusal = "libjpeg changed the image size";
         return false;
     }
-    D.Pixels.resize(W * H);
+    D.Pixels.reset(new std::uint32_t[W * H]);
     if (Cmyk) D.Row.resize(W * 4);
     while (D.Info.output_scanline < D.Info.output_height) {
-        std::uint32_t* Out = D.Pixels.data() + std::size_t{D.Info.output_scanline} * W;
+        std::uint32_t* Out = D.Pixels.get() + std::size_t{D.Info.output_scanline} * W;
         JSAMPROW Rows[1] = {Cmyk ? D.Row.data() : reinterpret_cast<JSAMPROW>(Out)};
         if (jpeg_read_scanlines(&D.Info, Rows, 1) != 1) {
             D.Refusal = "libjpeg returned no scan line";
@@ -109,7 +111,7 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
 }  // namespace
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::vector<std::uint32_t>& Pixels) {
+            std::unique_ptr<std::uint32_t[]>& Pixels) {
     TDecoding D;
     if (!Run(D, Data, Size))
         throw Exception(AnsiString("JPEG: " + (D.Refusal.empty() ? std::string(D.Errors.Message) : D.Refusal)));

@@ -53,6 +53,17 @@ public:
 
     Property<&TGraphic::GetWidth, &TGraphic::SetWidth> Width{this};
     Property<&TGraphic::GetHeight, &TGraphic::SetHeight> Height{this};
+
+protected:
+    friend class TCanvas;
+    // For a canvas drawing the whole image onto a bitmap of its size that holds nothing yet:
+    // true when the bitmap may keep the image's own pixel buffer (Width x Height values, row 0
+    // the top row; null for an image that is all black) instead of a copy. The buffer is then
+    // shared and never written while it is; whoever writes to it first copies it.
+    virtual bool SharePixels(std::shared_ptr<std::uint32_t[]>& Pixels) const {
+        (void)Pixels;
+        return false;
+    }
 };
 
 // A bitmap in memory. Whatever PixelFormat says, its pixels are kept in 32 bits, so pf32bit
@@ -85,6 +96,9 @@ public:
 
     Property<&TBitmap::GetPixelFormat, &TBitmap::SetPixelFormat> PixelFormat{this};
     ReadOnlyProperty<&TBitmap::GetCanvas> Canvas{this};
+
+protected:
+    bool SharePixels(std::shared_ptr<std::uint32_t[]>& Pixels) const override;
 
 private:
     friend class TCanvas;  // draws straight into the pixels

@@ -21,6 +21,9 @@ public:
     std::uint32_t PixelRGB(int X, int Y) const override;
     const std::uint32_t* RowRGB(int Y) const override;
 
+protected:
+    bool SharePixels(std::shared_ptr<std::uint32_t[]>& Pixels) const override;
+
 private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
