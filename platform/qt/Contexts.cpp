@@ -140,6 +140,14 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
     if (Core::FailureInjected(PlatformTesting::TFailure::wglMakeCurrent, First)) return FALSE;
     if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
     DC->Context = &RC->Context;
+    // A window larger than the driver can render into fails inside the driver (llvmpipe runs
+    // out of memory at 32767 x 32767); the window may grow only as far as a viewport can.
+    GLint Largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, Largest);
+    if (Largest[0] > 0 && Largest[1] > 0) {
+        const qreal Ratio = DC->Window->devicePixelRatio();
+        DC->Window->setMaximumSize(QSize(static_cast<int>(Largest[0] / Ratio), static_cast<int>(Largest[1] / Ratio)));
+    }
     return TRUE;
 }
 
