@@ -294,23 +294,23 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 }  // namespace
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::unique_ptr<std::uint32_t[]>& Pixels) {
+            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     const TBytes File(Data, Size);
     THeader H;
     ReadHeaders(File, H);
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    std::unique_ptr<std::uint32_t[]> Result;
+    PixelMemory::TBuffer<std::uint32_t> Result;
     if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
         const std::size_t DataBytes = Size - H.OffBits;
         if (W * Rows > MaxRlePixelsPerByte * DataBytes)
             Fail("far more pixels than the run-length data can hold");
-        Result.reset(new std::uint32_t[W * Rows]);
+        Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
         DecodeRle(File, H, Result.get());
     } else {
         const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
         if (Stride * Rows > Size - H.OffBits) Fail("the pixel rows are cut off");
-        Result.reset(new std::uint32_t[W * Rows]);
+        Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
         DecodeRows(File, H, Result.get());
     }
     Width = static_cast<int>(W);

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "PixelMemory.h"
 
 namespace BmpReader {
 
@@ -16,6 +17,6 @@ namespace BmpReader {
 // allocated without being cleared first, and each pixel is stored exactly once).
 // Throws an Exception saying what is wrong with the data; Pixels is then left as it was.
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::unique_ptr<std::uint32_t[]>& Pixels);
+            PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 }  // namespace BmpReader

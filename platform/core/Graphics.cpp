@@ -14,6 +14,7 @@
 
 #include "BmpReader.h"
 #include "JpegReader.h"
+#include "PixelMemory.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
 
@@ -27,7 +28,7 @@ struct TFileCloser {
 };
 
 struct TFileBytes {
-    std::unique_ptr<unsigned char[]> Data;  // Size bytes read from the file, the rest unset
+    PixelMemory::TBuffer<unsigned char> Data;  // Size bytes read from the file, the rest unset
     std::size_t Size = 0;
 };
 
@@ -45,10 +46,10 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
         Capacity = static_cast<std::size_t>(Info.st_size) + 1;
     }
     TFileBytes Bytes;
-    Bytes.Data.reset(new unsigned char[Capacity]);
+    Bytes.Data = PixelMemory::Allocate<unsigned char>(Capacity);
     for (;;) {
         if (Bytes.Size == Capacity) {
-            std::unique_ptr<unsigned char[]> Grown(new unsigned char[2 * Capacity]);
+            PixelMemory::TBuffer<unsigned char> Grown = PixelMemory::Allocate<unsigned char>(2 * Capacity);
             std::memcpy(Grown.get(), Bytes.Data.get(), Bytes.Size);
             Bytes.Data = std::move(Grown);
             Capacity *= 2;
@@ -76,8 +77,12 @@ void CheckSize(std::int64_t Width, std::int64_t Height) {
 using TPixelBuffer = std::shared_ptr<std::uint32_t[]>;
 
 // Not cleared: for buffers whose every pixel is written at once.
-TPixelBuffer NewPixels(std::size_t Count) { return TPixelBuffer(new std::uint32_t[Count]); }
-TPixelBuffer NewBlackPixels(std::size_t Count) { return TPixelBuffer(new std::uint32_t[Count]()); }
+TPixelBuffer NewPixels(std::size_t Count) { return TPixelBuffer(PixelMemory::Allocate<std::uint32_t>(Count)); }
+TPixelBuffer NewBlackPixels(std::size_t Count) {
+    PixelMemory::TBuffer<std::uint32_t> Pixels = PixelMemory::Allocate<std::uint32_t>(Count);
+    std::fill(Pixels.get(), Pixels.get() + Count, std::uint32_t{0});
+    return TPixelBuffer(std::move(Pixels));
+}
 
 }  // namespace
 
@@ -161,7 +166,7 @@ void TBitmap::SetHeight(int Value) {
 
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
-    std::unique_ptr<std::uint32_t[]> Pixels;
+    PixelMemory::TBuffer<std::uint32_t> Pixels;
     {
         const TFileBytes Bytes = ReadImageFile(FileName);
         try {
@@ -231,9 +236,9 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
         return;
     }
     // A bitmap drawn onto itself at an offset is read from a copy of its pixels.
-    std::unique_ptr<std::uint32_t[]> Own;
+    PixelMemory::TBuffer<std::uint32_t> Own;
     if (Graphic == FTarget) {
-        Own.reset(new std::uint32_t[Impl.Count()]);
+        Own = PixelMemory::Allocate<std::uint32_t>(Impl.Count());
         std::memcpy(Own.get(), Impl.Readable(), Impl.Count() * sizeof(std::uint32_t));
     } else {
         // The image's own pixels are made ready before the target is touched.
@@ -266,7 +271,7 @@ void TJPEGImage::SetHeight(int) { throw Exception("A JPEG image cannot be resize
 
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
-    std::unique_ptr<std::uint32_t[]> Pixels;
+    PixelMemory::TBuffer<std::uint32_t> Pixels;
     {
         const TFileBytes Bytes = ReadImageFile(FileName);
         try {

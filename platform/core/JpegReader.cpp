@@ -49,8 +49,8 @@ struct TDecoding {
     TErrorManager Errors;
     bool Created = false;
     std::string Refusal;  // set when the header is acceptable to libjpeg but not to us
-    std::unique_ptr<std::uint32_t[]> Pixels;  // not cleared: every row is decoded into it
-    std::vector<JSAMPLE> Row;                 // CMYK scan line
+    PixelMemory::TBuffer<std::uint32_t> Pixels;  // not cleared: every row is decoded into it
+    std::vector<JSAMPLE> Row;                    // CMYK scan line
 
     ~TDecoding() {
         if (Created) jpeg_destroy_decompress(&Info);
@@ -86,7 +86,7 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
         D.Refusal = "libjpeg changed the image size";
         return false;
     }
-    D.Pixels.reset(new std::uint32_t[W * H]);
+    D.Pixels = PixelMemory::Allocate<std::uint32_t>(W * H);
     if (Cmyk) D.Row.resize(W * 4);
     while (D.Info.output_scanline < D.Info.output_height) {
         std::uint32_t* Out = D.Pixels.get() + std::size_t{D.Info.output_scanline} * W;
@@ -111,7 +111,7 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
 }  // namespace
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::unique_ptr<std::uint32_t[]>& Pixels) {
+            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     TDecoding D;
     if (!Run(D, Data, Size))
         throw Exception(AnsiString("JPEG: " + (D.Refusal.empty() ? std::string(D.Errors.Message) : D.Refusal)));

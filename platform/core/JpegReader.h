@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "PixelMemory.h"
 
 namespace JpegReader {
 
@@ -17,6 +18,6 @@ namespace JpegReader {
 // is then left as it was. Each row is decoded straight into the buffer, which is not cleared
 // first: a decoding that succeeds has written every pixel.
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            std::unique_ptr<std::uint32_t[]>& Pixels);
+            PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 }  // namespace JpegReader

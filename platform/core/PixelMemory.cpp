@@ -1,0 +1,57 @@
+#include "PixelMemory.h"
+
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace PixelMemory {
+
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+// Below this a buffer gains little from 2 MB pages and is left to the heap.
+constexpr std::size_t MappedFrom = std::size_t{4} << 20;
+#endif
+
+}  // namespace
+
+void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
+#if defined(__linux__)
+    if (Bytes >= MappedFrom && Bytes <= SIZE_MAX - 2 * HugePage) {
+        // Mapped with a 2 MB page of slack, then trimmed so that the buffer starts on a 2 MB
+        // boundary, where the kernel can back it with whole 2 MB pages.
+        const std::size_t Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t Length = (Bytes + Page - 1) / Page * Page;
+        void* Mapped = mmap(nullptr, Length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (Mapped == MAP_FAILED) throw std::bad_alloc();
+        const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Mapped);
+        const std::uintptr_t Aligned = (Start + HugePage - 1) & ~std::uintptr_t{HugePage - 1};
+        if (Aligned > Start) munmap(Mapped, Aligned - Start);
+        if (Start + HugePage > Aligned) munmap(reinterpret_cast<void*>(Aligned + Length), Start + HugePage - Aligned);
+        void* Memory = reinterpret_cast<void*>(Aligned);
+        // Only advice: without 2 MB pages the buffer works the same, with more faults.
+        madvise(Memory, Length, MADV_HUGEPAGE);
+        Release = TRelease(Length);
+        return Memory;
+    }
+#endif
+    Release = TRelease();
+    return new unsigned char[Bytes];
+}
+
+void TRelease::operator()(void* Memory) const {
+    if (!Memory) return;
+#if defined(__linux__)
+    if (FMappedBytes > 0) {
+        munmap(Memory, FMappedBytes);
+        return;
+    }
+#endif
+    delete[] static_cast<unsigned char*>(Memory);
+}
+
+}  // namespace PixelMemory

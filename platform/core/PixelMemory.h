@@ -1,0 +1,40 @@
+// Memory for large image buffers: the file's bytes and the decoded pixels. A fresh buffer of
+// many megabytes costs far more in page faults than in the work done on it (one fault for
+// every 4 kB, each page cleared by the kernel); large buffers are therefore mapped on their
+// own with the kernel asked for 2 MB pages, which take one fault each. Small buffers come from
+// the C++ heap. Buffers are not cleared: the caller writes every byte it reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace PixelMemory {
+
+// Frees what Allocate returned; knows the size, since a mapping is released by its length.
+class TRelease {
+public:
+    TRelease() = default;
+    explicit TRelease(std::size_t MappedBytes) : FMappedBytes(MappedBytes) {}
+    void operator()(void* Memory) const;
+
+private:
+    std::size_t FMappedBytes = 0;  // 0: from operator new[]
+};
+
+template <typename T>
+using TBuffer = std::unique_ptr<T[], TRelease>;
+
+// Bytes bytes, uninitialised, aligned for any pixel type; throws std::bad_alloc when there
+// is no memory.
+void* AllocateBytes(std::size_t Bytes, TRelease& Release);
+
+// Count values of T (a trivial type), uninitialised.
+template <typename T>
+TBuffer<T> Allocate(std::size_t Count) {
+    TRelease Release;
+    void* Memory = AllocateBytes(Count * sizeof(T), Release);
+    return TBuffer<T>(static_cast<T*>(Memory), Release);
+}
+
+}  // namespace PixelMemory
