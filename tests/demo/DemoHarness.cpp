@@ -100,6 +100,21 @@ std::optional<std::string> VersionInCaption(const std::string& Caption) {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+
+// The sanitizer runtime this process runs with, if any (a sanitized build links it as a shared
+// library): its path from the process's own map.
+std::string SanitizerRuntime() {
+    std::ifstream Maps("/proc/self/maps");
+    std::string Line;
+    while (std::getline(Maps, Line)) {
+        const auto Slash = Line.find('/');
+        if (Slash == std::string::npos) continue;
+        const std::string Path = Line.substr(Slash);
+        if (Path.find("/libasan.so") != std::string::npos) return Path;
+    }
+    return {};
+}
+
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
@@ -138,7 +153,13 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
         if (FOptions.AutoBoxes) setenv("KADRANT_TEST_BOX_AUTO", "1", 1);
         if (!Probe.empty()) {
             setenv("KADRANT_TEST_CAMERA", FCameraFile.c_str(), 1);
-            setenv("LD_PRELOAD", Probe.c_str(), 1);
+            // A sanitizer's runtime must stay the first library of a sanitized program, and
+            // what is already preloaded (the sanitizer run keeps the GL driver loaded) stays.
+            std::string Preload = Probe;
+            if (const char* Before = std::getenv("LD_PRELOAD"); Before && *Before) Preload += std::string(":") + Before;
+            const std::string Runtime = SanitizerRuntime();
+            if (!Runtime.empty()) Preload = Runtime + ":" + Preload;
+            setenv("LD_PRELOAD", Preload.c_str(), 1);
         }
         for (const std::string& Assignment : FOptions.Environment) putenv(strdup(Assignment.c_str()));
         std::vector<char*> Args;
