@@ -54,9 +54,18 @@ QSize TQtFormWindow::DeviceClientSize() const {
     return QSize(ToDevice(width(), Ratio), ToDevice(height(), Ratio));
 }
 
+QMargins TQtFormWindow::Margins() const {
+    int L = 0, R = 0, T = 0, B = 0;
+    if (handle() && X11::Available() && X11::FrameExtents(winId(), L, R, T, B)) {
+        const qreal Ratio = devicePixelRatio();
+        return QMargins(ToLogical(L, Ratio), ToLogical(T, Ratio), ToLogical(R, Ratio), ToLogical(B, Ratio));
+    }
+    return frameMargins();
+}
+
 void TQtFormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) const {
     const qreal Ratio = devicePixelRatio();
-    const QRect Frame = frameGeometry();
+    const QRect Frame = geometry().marginsAdded(Margins());
     Left = ToDevice(Frame.x(), Ratio);
     Top = ToDevice(Frame.y(), Ratio);
     Width = ToDevice(Frame.width(), Ratio);
@@ -65,7 +74,7 @@ void TQtFormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) 
 
 void TQtFormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
     const qreal Ratio = devicePixelRatio();
-    const QMargins Margins = frameMargins();
+    const QMargins Margins = this->Margins();
     FOuterLeft = Left;
     FOuterTop = Top;
     FOuterWidth = Width;
@@ -94,7 +103,7 @@ void TQtFormWindow::SetClientSize(int Width, int Height) {
 
 void TQtFormWindow::FitFrameOnce() {
     if (FFrameFitted) return;
-    const QMargins Margins = frameMargins();
+    const QMargins Margins = this->Margins();
     if (Margins.isNull()) return;
     FFrameFitted = true;
     if (FTranslator.State() != TWindowState::Normal) return;

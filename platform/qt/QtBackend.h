@@ -83,6 +83,9 @@ public:
     QSize DeviceClientSize() const;
     // Once the window manager has told the frame, the outer frame is made the size asked for.
     void FitFrameOnce();
+    // The frame's margins, logical pixels: the window manager's own word where it gives one
+    // (Qt's estimate from the window tree can be stale while the frame is being built).
+    QMargins Margins() const;
 
     TDeviceContext* DeviceContext();
 
@@ -117,4 +120,7 @@ bool CanOpenDisplay(const char* Name);
 unsigned long LevelZeroKeySym(unsigned Keycode);
 // The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
 std::optional<TWindowState> WindowManagerState(unsigned long Window);
+// The frame the window manager put around the window (_NET_FRAME_EXTENTS: left, right, top,
+// bottom, in device pixels); false when it has told none.
+bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);
 }  // namespace X11

@@ -79,4 +79,28 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     return TWindowState::Normal;
 }
 
+bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom) {
+    Display* D = QtDisplay();
+    if (!D || !Window) return false;
+    static const Atom Extents = XInternAtom(D, "_NET_FRAME_EXTENTS", False);
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, Window, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) !=
+            Success ||
+        !Data)
+        return false;
+    const bool Known = Format == 32 && Count == 4;
+    if (Known) {
+        const auto* Values = reinterpret_cast<const long*>(Data);
+        Left = static_cast<int>(Values[0]);
+        Right = static_cast<int>(Values[1]);
+        Top = static_cast<int>(Values[2]);
+        Bottom = static_cast<int>(Values[3]);
+    }
+    XFree(Data);
+    return Known;
+}
+
 }  // namespace X11

@@ -50,7 +50,8 @@ TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
     PlatformTesting::ProcessMessagesUntil(
         [&] {
             XClient::ClientOnRoot(W, X, Y, Width, Height);
-            return Width + L + R == 870 && Height + T + B == 500 && X - L == 194 && Y - T == 168;
+            return Width + L + R == 870 && Height + T + B == 500 && X - L == 194 && Y - T == 168 &&
+                   Form->Width() == 870 && Form->Height() == 500;
         },
         5000);
     EXPECT_EQ(Width + L + R, 870);
@@ -81,7 +82,9 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
     ASSERT_EQ(Commands.size(), 1u);
     EXPECT_EQ(Commands[0].WParam & 0xFFF0, SC_MAXIMIZE);
     EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
-    EXPECT_LT(Form->IndexOf(WM_SYSCOMMAND), Form->IndexOf(WM_SIZE));
+    // The order of the two is the window manager's: openbox may announce the new state only
+    // after the resize it made, so the size message can come first. The command comes either way,
+    // and the last size message is the maximised one.
     EXPECT_FALSE(Form->Has(WM_SIZING));
     EXPECT_GT(Form->ClientHeight(), RestoredHeight);
 
