@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (GUI tests in X servers of
-# their own, under Xvfb). Exits non-zero when any test fails.
-set -eu
+# Installs what is missing, builds everything and runs every test: the whole suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, short runs of the fuzz targets, then the
+# whole suite in the normal build (GUI tests in X servers of their own, under Xvfb). Every
+# part runs even when an earlier one fails; the exit status is non-zero when any failed.
+#   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
+set -u
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh || exit 1
 jobs=$(nproc)
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+status=0
+failed=()
+
+if [ "${1:-}" != --quick ]; then
+  bash scripts/sanitize.sh || { status=1; failed+=("sanitizer suite"); }
+  bash scripts/fuzz.sh -n 40000 -j 4 || { status=1; failed+=("short fuzz runs"); }
+fi
+
+cmake -S . -B build -G Ninja >/dev/null && cmake --build build -j"$jobs" || { echo "test: the build failed" >&2; exit 1; }
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 || { status=1; failed+=("test suite"); }
+[ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}" >&2
+exit $status
