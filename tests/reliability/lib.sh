@@ -97,7 +97,8 @@ picture_stats() {
   echo "$lit $red"
 }
 
-# Checks that the demo's scene is on screen: enough lit pixels and some of the red floor.
+# Checks that the demo's scene is on screen: enough lit pixels. The red of the floor is only
+# reported: the scene keeps turning, and at some angles the floor is edge-on or dimly lit.
 # picture_ok WINDOW WHAT
 picture_ok() {
   local f="$work/shot-$RANDOM.png" lit red
@@ -105,6 +106,6 @@ picture_ok() {
   shot "$1" "$f" || fail "$2: no screenshot"
   read -r lit red < <(picture_stats "$f")
   note "$2: lit $lit, red $red"
-  awk -v l="$lit" -v r="$red" 'BEGIN{exit !(l > 0.03 && r > 0.003)}' ||
+  awk -v l="$lit" 'BEGIN{exit !(l > 0.03)}' ||
     { cp "$f" "${KADRANT_FAIL_DIR:-/tmp}/kadrant-$2.png" 2>/dev/null; fail "$2: the scene is not on screen (lit $lit, red $red)"; }
 }
