@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The full soak: builds the demo and runs it in an X server of its own for 100,000 frames
 # (or the number given) under random drags, wheel steps and keys sent by real X input, as fast
-# as it renders. Passes when the demo stays up, raises no OpenGL error and its resident memory
-# after the warm-up grows by at most 1 MB (1024 kB, or the limit given).
+# as it renders. Passes when the demo stays up, raises no OpenGL error and its live heap outside
+# the OpenGL driver (its own and the toolkit's) grows after the warm-up by at most 1 MB (1024
+# kB, or the limit given). The resident memory is reported: it follows the driver's shader
+# caches (docs/PERFORMANCE.md, "Memory over time").
 #   bash scripts/soak.sh [FRAMES [MAX_GROWTH_KB [SEED]]]
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,7 +13,7 @@ frames=${1:-100000}
 max_kb=${2:-1024}
 seed=${3:-$RANDOM}
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kadrant kadrant_glcheck kadrant_xdrive
+cmake --build "$build" -j"$(nproc)" --target kadrant kadrant_glcheck kadrant_heapcount kadrant_xdrive
 demo="$build/demo/kadrant"
 shim="$build/tests/reliability/kadrant_glcheck.so"
 xdrive="$build/tests/reliability/kadrant_xdrive"

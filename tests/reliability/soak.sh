@@ -2,7 +2,9 @@
 # Soak: the demo presents FRAMES frames under random drags of both buttons, wheel steps and
 # keys (never Esc or F1) sent by real X input as fast as it renders. It must stay up, raise
 # no OpenGL error (the preloaded glcheck shim drains the error state after every frame) and
-# grow its resident memory after the warm-up by at most MAX_KB. Esc then ends it with 0.
+# grow its live heap outside the OpenGL driver (the program's and the toolkit's, counted by
+# the preloaded heapcount shim) after the warm-up by at most MAX_KB; the resident memory,
+# which follows the driver's shader caches, is reported. Esc then ends it with 0.
 #   soak.sh DEMO GLCHECK_SHIM XDRIVE FRAMES [MAX_KB] [SEED]
 KADRANT_EXE=$1
 shim=$2
@@ -13,10 +15,17 @@ seed=${6:-$RANDOM}
 . "$(dirname "$0")/lib.sh"
 
 export KADRANT_TEST_GLCHECK="$work/frames"
-export LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
-start_demo
+preload="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
+# With a memory limit the heapcount shim counts the demo's live heap by caller, so that the
+# growth of the program's own heap can be told from the OpenGL driver's caches. Both shims go
+# to the demo alone: the tools run meanwhile must not open the same files.
+heap=
+if [ "$max_kb" -ge 0 ]; then
+  heap="$work/heap"
+  preload="$(dirname "$shim")/kadrant_heapcount.so:$preload"
+fi
+start_demo env LD_PRELOAD="$preload" KADRANT_TEST_HEAPCOUNT="$heap"
 win=$(wait_main_window 60)
-unset LD_PRELOAD
 focus "$win"
 # KADRANT_SOAK_SIZE=WxH: a smaller client area renders faster on a software rasteriser
 if [ -n "${KADRANT_SOAK_SIZE:-}" ]; then
@@ -29,7 +38,7 @@ note "window $win ($(geometry "$win")), seed $seed, driver ${GALLIUM_DRIVER:-def
 warm=$((frames / 5)); [ $warm -gt 10000 ] && warm=10000
 cover=1; [ "$max_kb" -lt 0 ] && cover=0
 "$xdrive" --pid "$demo_pid" --window "$win" --counter "$KADRANT_TEST_GLCHECK" --frames "$frames" \
-  --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb" --cover $cover
+  --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb" --cover $cover ${heap:+--heap "$heap"}
 result=$?
 alive || fail "the demo ended during the soak: $(tail -n 30 "$work/stderr")"
 focus "$win"

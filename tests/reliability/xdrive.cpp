@@ -9,11 +9,15 @@
 // makes the GL driver build and cache programs of its own, and resident memory is measured
 // only once that cache has seen everything the random part can ask for.
 // Frames and OpenGL errors come from the counter file that the preloaded glcheck shim keeps;
-// resident memory from /proc. Exits 0 when the program stayed up, raised no OpenGL error and
-// its resident memory after the warm-up grew by no more than the limit.
+// resident memory from /proc; the live heap by caller (program, driver, other) from the file
+// of the preloaded heapcount shim (--heap). Exits 0 when the program stayed up, raised no
+// OpenGL error and, after the warm-up, its live heap outside the OpenGL driver (the program's
+// and the toolkit's) grew by no more than the limit; without --heap, its resident memory.
+// The resident memory is reported either way: it follows the driver's shader caches, which
+// llvmpipe and Mesa fill, flush and refill as the switches change (docs/PERFORMANCE.md).
 //
 //   kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] [--seed N]
-//                  [--max-growth-kb N] [--cover 0|1]
+//                  [--max-growth-kb N] [--cover 0|1] [--heap FILE]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -43,6 +48,7 @@ struct TOptions {
     unsigned Seed = 1;
     long MaxGrowthKb = 1024;
     bool Cover = true;
+    std::string Heap;
 };
 
 struct TCount {
@@ -62,6 +68,47 @@ bool ReadCount(const std::string& File, TCount& Count)
         return false;
     Count = C;
     return true;
+}
+
+// The live heap by caller, as the preloaded heapcount shim keeps it in its file: index 1 the
+// program, 2 the OpenGL driver, 3 the rest (0 unused).
+struct THeap {
+    bool Valid = false;
+    unsigned long long Live[4] = {};
+    unsigned long long Blocks[4] = {};
+    unsigned long long Allocs[4] = {};
+};
+
+THeap ReadHeap(const std::string& File)
+{
+    THeap H;
+    if (File.empty())
+        return H;
+    std::ifstream In(File, std::ios::binary);
+    char Magic[8] = {};
+    std::uint64_t Words[12] = {};
+    if (In.read(Magic, sizeof Magic) && std::memcmp(Magic, "KHEAP1", 6) == 0 &&
+        In.read(reinterpret_cast<char*>(Words), sizeof Words)) {
+        for (int I = 0; I < 4; ++I) {
+            H.Live[I] = Words[I];
+            H.Blocks[I] = Words[4 + I];
+            H.Allocs[I] = Words[8 + I];
+        }
+        H.Valid = true;
+    }
+    return H;
+}
+
+long Kb(unsigned long long Bytes) { return static_cast<long>(Bytes / 1024); }
+
+std::string HeapText(const THeap& H)
+{
+    if (!H.Valid)
+        return "";
+    char Text[200];
+    std::snprintf(Text, sizeof Text, " heap program %ld kB (%llu blocks) driver %ld kB (%llu) other %ld kB (%llu)",
+                  Kb(H.Live[1]), H.Blocks[1], Kb(H.Live[2]), H.Blocks[2], Kb(H.Live[3]), H.Blocks[3]);
+    return Text;
 }
 
 // Resident set in kB, or -1 when the process is gone or a zombie.
@@ -111,6 +158,7 @@ private:
     TCount FCount;
     std::vector<KeyCode> FKeys;
     unsigned long long FActions = 0;
+    unsigned long long FDriverMin = ~0ULL, FDriverMax = 0;  // the driver's live heap after the warm-up
 };
 
 bool TDriver::Geometry(int& X, int& Y, int& W, int& H)
@@ -262,6 +310,7 @@ int TDriver::Run()
     // the measured run starts after the walk: frames are counted from here
     const unsigned long long Base = FCount.Frames;
     long WarmRss = -1, PeakRss = -1;
+    THeap WarmHeap;
     const unsigned long long ReportStep = std::max(1ULL, FOptions.Frames / 10);
     unsigned long long NextReport = ReportStep;
     bool Gone = false;
@@ -279,13 +328,24 @@ int TDriver::Run()
             Gone = true;
             break;
         }
-        if (WarmRss < 0 && FCount.Frames - Base >= FOptions.Warmup)
+        if (WarmRss < 0 && FCount.Frames - Base >= FOptions.Warmup) {
             WarmRss = Rss;
+            WarmHeap = ReadHeap(FOptions.Heap);
+            std::fprintf(stderr, "xdrive: after the warm-up, %llu frames, rss %ld kB%s\n", FCount.Frames - Base, Rss,
+                         HeapText(WarmHeap).c_str());
+        }
         if (WarmRss >= 0 && Rss > PeakRss)
             PeakRss = Rss;
+        if (WarmRss >= 0 && !FOptions.Heap.empty()) {
+            const THeap H = ReadHeap(FOptions.Heap);
+            if (H.Valid) {
+                FDriverMin = std::min(FDriverMin, H.Live[2]);
+                FDriverMax = std::max(FDriverMax, H.Live[2]);
+            }
+        }
         if (FCount.Frames - Base >= NextReport) {
-            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB\n", FCount.Frames - Base, FActions,
-                         Rss);
+            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB%s\n", FCount.Frames - Base, FActions,
+                         Rss, HeapText(ReadHeap(FOptions.Heap)).c_str());
             while (NextReport <= FCount.Frames - Base)
                 NextReport += ReportStep;
         }
@@ -299,13 +359,38 @@ int TDriver::Run()
     std::printf("soak: warm-up walk %llu frames, then frames %llu actions %llu gl-errors %llu (first 0x%04x) rss-after-warmup %ld kB "
                 "rss-end %ld kB growth %ld kB peak %ld kB\n",
                 Base, FCount.Frames - Base, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
+    const THeap EndHeap = ReadHeap(FOptions.Heap);
+    const bool Heap = WarmHeap.Valid && EndHeap.Valid;
+    // The heap that is not the OpenGL driver's: the program's own and what the toolkit and the
+    // X libraries hold (on the program's behalf or not).
+    long OursGrowth = 0;
+    if (Heap) {
+        auto Delta = [&](int I) { return static_cast<long>(EndHeap.Live[I]) - static_cast<long>(WarmHeap.Live[I]); };
+        OursGrowth = (Delta(1) + Delta(3)) / 1024;
+        std::printf("soak: live heap after the warm-up and at the end, kB: program %ld -> %ld (%+ld, %llu allocations "
+                    "meanwhile), other %ld -> %ld (%+ld, %llu), driver %ld -> %ld (%+ld, %llu; between %ld and %ld "
+                    "during the run)\n",
+                    Kb(WarmHeap.Live[1]), Kb(EndHeap.Live[1]), Delta(1) / 1024, EndHeap.Allocs[1] - WarmHeap.Allocs[1],
+                    Kb(WarmHeap.Live[3]), Kb(EndHeap.Live[3]), Delta(3) / 1024, EndHeap.Allocs[3] - WarmHeap.Allocs[3],
+                    Kb(WarmHeap.Live[2]), Kb(EndHeap.Live[2]), Delta(2) / 1024, EndHeap.Allocs[2] - WarmHeap.Allocs[2],
+                    Kb(FDriverMin), Kb(FDriverMax));
+    }
     bool Ok = true;
     if (FCount.Errors) {
         std::printf("soak: FAILED: OpenGL errors\n");
         Ok = false;
     }
     // a negative limit: memory is not judged (a sanitizer build holds freed blocks back)
-    if (FOptions.MaxGrowthKb >= 0 && Growth > FOptions.MaxGrowthKb) {
+    if (FOptions.MaxGrowthKb >= 0 && Heap) {
+        // The driver's shader caches fill, are flushed and refill as the switches change; its
+        // heap swings by hundreds of MB and the resident size follows its highest level, so
+        // the limit applies to the live heap outside the driver.
+        if (OursGrowth > FOptions.MaxGrowthKb) {
+            std::printf("soak: FAILED: the live heap outside the OpenGL driver grew by %ld kB (limit %ld kB)\n",
+                        OursGrowth, FOptions.MaxGrowthKb);
+            Ok = false;
+        }
+    } else if (FOptions.MaxGrowthKb >= 0 && Growth > FOptions.MaxGrowthKb) {
         std::printf("soak: FAILED: resident memory grew by %ld kB (limit %ld kB)\n", Growth, FOptions.MaxGrowthKb);
         Ok = false;
     }
@@ -328,6 +413,7 @@ int main(int Argc, char** Argv)
         else if (Key == "--seed") O.Seed = static_cast<unsigned>(std::strtoul(Value, nullptr, 10));
         else if (Key == "--max-growth-kb") O.MaxGrowthKb = std::strtol(Value, nullptr, 10);
         else if (Key == "--cover") O.Cover = std::strtol(Value, nullptr, 10) != 0;
+        else if (Key == "--heap") O.Heap = Value;
         else {
             std::fprintf(stderr, "xdrive: unknown option %s\n", Key.c_str());
             return 2;
