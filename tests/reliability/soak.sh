@@ -6,6 +6,9 @@
 # the preloaded heapcount shim) after the warm-up by at most MAX_KB; the resident memory,
 # which follows the driver's shader caches, is reported. Esc then ends it with 0.
 #   soak.sh DEMO GLCHECK_SHIM XDRIVE FRAMES [MAX_KB] [SEED]
+# KADRANT_SOAK_PRELOAD: more libraries to preload into the demo alone (after the shims).
+# KADRANT_SOAK_WALK=0: no walk through the switch combinations before the random run (a short
+# run whose memory is compared against itself only, such as the test that a leak is caught).
 KADRANT_EXE=$1
 shim=$2
 xdrive=$3
@@ -15,7 +18,7 @@ seed=${6:-$RANDOM}
 . "$(dirname "$0")/lib.sh"
 
 export KADRANT_TEST_GLCHECK="$work/frames"
-preload="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
+preload="$shim${KADRANT_SOAK_PRELOAD:+:$KADRANT_SOAK_PRELOAD}${LD_PRELOAD:+:$LD_PRELOAD}"
 # With a memory limit the heapcount shim counts the demo's live heap by caller, so that the
 # growth of the program's own heap can be told from the OpenGL driver's caches. Both shims go
 # to the demo alone: the tools run meanwhile must not open the same files.
@@ -36,7 +39,7 @@ note "window $win ($(geometry "$win")), seed $seed, driver ${GALLIUM_DRIVER:-def
 # The warm-up: a walk through every combination of the switches, then a fifth of the random
 # run, at most 10,000 frames. Without a memory limit (a sanitizer build) there is no walk.
 warm=$((frames / 5)); [ $warm -gt 10000 ] && warm=10000
-cover=1; [ "$max_kb" -lt 0 ] && cover=0
+cover=1; { [ "$max_kb" -lt 0 ] || [ "${KADRANT_SOAK_WALK:-1}" = 0 ]; } && cover=0
 "$xdrive" --pid "$demo_pid" --window "$win" --counter "$KADRANT_TEST_GLCHECK" --frames "$frames" \
   --warmup "$warm" --seed "$seed" --max-growth-kb "$max_kb" --cover $cover ${heap:+--heap "$heap"}
 result=$?
