@@ -21,25 +21,12 @@
 #include <vector>
 
 #include "BareScene.h"
+#include "BareFormat.h"
 #include "BenchCommon.h"
-#include "ImageCheck.h"
+#include "FrameRuns.h"
 
 namespace {
 
-QSurfaceFormat Format() {
-    QSurfaceFormat F;
-    F.setRenderableType(QSurfaceFormat::OpenGL);
-    F.setProfile(QSurfaceFormat::CompatibilityProfile);
-    F.setRedBufferSize(8);
-    F.setGreenBufferSize(8);
-    F.setBlueBufferSize(8);
-    F.setAlphaBufferSize(0);
-    F.setDepthBufferSize(24);
-    F.setStencilBufferSize(8);
-    F.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    F.setSwapInterval(0);
-    return F;
-}
 
 class TBareWindow : public QWindow {
 public:
@@ -48,10 +35,10 @@ public:
 
     TBareWindow() {
         setSurfaceType(QWindow::OpenGLSurface);
-        setFormat(Format());
+        setFormat(Bench::BareFormat());
         setTitle(QStringLiteral("bare baseline"));
         create();
-        Context.setFormat(Format());
+        Context.setFormat(Bench::BareFormat());
         Context.create();
         Context.makeCurrent(this);
         Timer.setTimerType(Qt::PreciseTimer);
@@ -166,35 +153,9 @@ int main(int argc, char** argv) {
 
     Window.Camera.Phi = 30;
     Window.Camera.Theta = 20;
-    if (Mode == "--frames") {
-        for (int i = 0; i < 10; ++i) Window.Render();
-        std::vector<double> Ms;
-        for (long i = 0; i < N; ++i) {
-            QGuiApplication::processEvents();
-            const auto T0 = std::chrono::steady_clock::now();
-            Window.Render();
-            const auto T1 = std::chrono::steady_clock::now();
-            Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
-        }
-        Bench::Result("frame_ms", Bench::Median(Ms));
-        Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
-        Bench::Result("image_mean", Bench::ImageMean(W, H));
-        return 0;
-    }
-    if (Mode == "--memory") {
-        long Rss100 = 0, Rss1000 = 0, Rss10000 = 0;
-        for (long i = 1; i <= N; ++i) {
-            QGuiApplication::processEvents();
-            Window.Render();
-            if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
-            if (i == 1000) Rss1000 = Bench::StatusKb("VmRSS:");
-            if (i == 10000) Rss10000 = Bench::StatusKb("VmRSS:");
-        }
-        Bench::Result("rss100_kb", static_cast<double>(Rss100));
-        if (Rss1000) Bench::Result("rss1000_kb", static_cast<double>(Rss1000));
-        if (Rss10000) Bench::Result("rss10000_kb", static_cast<double>(Rss10000));
-        Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
-        return 0;
-    }
+    const auto RunLoop = [] { QGuiApplication::processEvents(); };
+    const auto Frame = [&Window] { Window.Render(); };
+    if (Mode == "--frames") return Bench::RunFrames(N, W, H, RunLoop, Frame);
+    if (Mode == "--memory") return Bench::RunMemory(N, RunLoop, Frame);
     return Usage();
 }

@@ -5,6 +5,8 @@
 #include <QSurfaceFormat>
 #include <QWindow>
 
+#include "BareFormat.h"
+
 #include <GL/gl.h>
 
 #include <cstdlib>
@@ -14,17 +16,7 @@ namespace {
 class TWindow : public QWindow {
 public:
     TWindow() {
-        QSurfaceFormat F;
-        F.setRenderableType(QSurfaceFormat::OpenGL);
-        F.setProfile(QSurfaceFormat::CompatibilityProfile);
-        F.setRedBufferSize(8);
-        F.setGreenBufferSize(8);
-        F.setBlueBufferSize(8);
-        F.setAlphaBufferSize(0);
-        F.setDepthBufferSize(24);
-        F.setStencilBufferSize(8);
-        F.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-        F.setSwapInterval(0);
+        const QSurfaceFormat F = Bench::BareFormat();
         setSurfaceType(QWindow::OpenGLSurface);
         setFormat(F);
         Context.setFormat(F);

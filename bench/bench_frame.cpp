@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "ImageCheck.h"
+#include "FrameRuns.h"
 #include "Unit1.h"
 #include "platform/Forms.h"
 #include "platform/Messages.h"
@@ -61,35 +61,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
     Send(Form, WM_MOUSEMOVE, MK_LBUTTON, 150, 100);
     const auto Rysuj = TRysuj::Get();
 
-    if (Mode == "--frames") {
-        for (int i = 0; i < 10; ++i) (Form->*Rysuj)();
-        std::vector<double> Ms;
-        for (long i = 0; i < N; ++i) {
-            Application->ProcessMessages();
-            const auto T0 = std::chrono::steady_clock::now();
-            (Form->*Rysuj)();
-            const auto T1 = std::chrono::steady_clock::now();
-            Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
-        }
-        Bench::Result("frame_ms", Bench::Median(Ms));
-        Bench::Result("frame_p90_ms", Bench::Quantile(Ms, 0.9));
-        Bench::Result("image_mean", Bench::ImageMean(W, H));
-        return 0;
-    }
-    if (Mode == "--memory") {
-        long Rss100 = 0, Rss1000 = 0, Rss10000 = 0;
-        for (long i = 1; i <= N; ++i) {
-            Application->ProcessMessages();
-            (Form->*Rysuj)();
-            if (i == 100) Rss100 = Bench::StatusKb("VmRSS:");
-            if (i == 1000) Rss1000 = Bench::StatusKb("VmRSS:");
-            if (i == 10000) Rss10000 = Bench::StatusKb("VmRSS:");
-        }
-        Bench::Result("rss100_kb", static_cast<double>(Rss100));
-        if (Rss1000) Bench::Result("rss1000_kb", static_cast<double>(Rss1000));
-        if (Rss10000) Bench::Result("rss10000_kb", static_cast<double>(Rss10000));
-        Bench::Result("rssN_kb", static_cast<double>(Bench::StatusKb("VmRSS:")));
-        return 0;
-    }
+    const auto RunLoop = [] { Application->ProcessMessages(); };
+    const auto Frame = [Form, Rysuj] { (Form->*Rysuj)(); };
+    if (Mode == "--frames") return Bench::RunFrames(N, W, H, RunLoop, Frame);
+    if (Mode == "--memory") return Bench::RunMemory(N, RunLoop, Frame);
     return 2;
 }
