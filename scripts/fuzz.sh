@@ -33,11 +33,11 @@ done
 targets=("${expanded[@]}")
 
 # Seed folders and the regression folder of a target: the texture readers share theirs, and
-# also start from the shared image suites when the checkout has them beside it.
+# also start from the third-party test images.
 seeds_of() {
   case "$1" in
-    texture_bmp) echo "fuzz/corpus/texture fuzz/corpus/texture-bmp ../shared/corpora/bmp" ;;
-    texture_jpg) echo "fuzz/corpus/texture fuzz/corpus/texture-jpg ../shared/corpora/jpeg" ;;
+    texture_bmp) echo "fuzz/corpus/texture fuzz/corpus/texture-bmp tests/data/images/bmp" ;;
+    texture_jpg) echo "fuzz/corpus/texture fuzz/corpus/texture-jpg tests/data/images/jpeg" ;;
     *) echo "fuzz/corpus/$1" ;;
   esac
 }

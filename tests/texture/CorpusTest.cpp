@@ -7,10 +7,12 @@
 //   KADRANT_CORPUS_SAMPLE=N      every Nth file only (for quick runs under other tools)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "TextureTestUtil.h"
 
@@ -107,6 +109,36 @@ const std::map<std::string, const char*> KnownDisagreements = {
      "the reference shows the pixels whose alpha bit is 0 composited over gray (192) yet marks them opaque"},
 };
 
+// Every image and reference under the folder has its row in the manifest, and every row names
+// a file that is there: a file added without its row, or a row whose file went, is never
+// tested silently.
+bool ManifestMatchesFolder(const fs::path& Corpora) {
+    std::set<std::string> Listed;
+    {
+        std::ifstream In(Corpora / "MANIFEST.tsv");
+        std::string Line;
+        std::getline(In, Line);
+        while (std::getline(In, Line))
+            if (!Line.empty()) Listed.insert(SplitTabs(Line)[0]);
+    }
+    std::set<std::string> Present;
+    for (const char* Format : {"bmp", "jpeg"})
+        for (const auto& Entry : fs::recursive_directory_iterator(Corpora / Format))
+            if (Entry.is_regular_file()) Present.insert(fs::relative(Entry.path(), Corpora).generic_string());
+    bool Same = true;
+    for (const std::string& File : Present)
+        if (!Listed.count(File)) {
+            ADD_FAILURE() << File << " has no row in MANIFEST.tsv";
+            Same = false;
+        }
+    for (const std::string& File : Listed)
+        if (!Present.count(File)) {
+            ADD_FAILURE() << "MANIFEST.tsv lists " << File << ", which is not there";
+            Same = false;
+        }
+    return Same;
+}
+
 std::string Kind(const std::string& File) {
     if (File.find("/good/") != std::string::npos) return "good";
     if (File.find("/questionable/") != std::string::npos) return "questionable";
@@ -116,10 +148,13 @@ std::string Kind(const std::string& File) {
 TEST(TextureCorpus, EveryFileAsItsClassSays) {
     const fs::path Corpora = CorporaDir();
     ASSERT_TRUE(fs::is_regular_file(Corpora / "MANIFEST.tsv"))
-        << "The image corpora are missing: expected " << (Corpora / "MANIFEST.tsv")
-        << " (the folder shared/corpora beside the source tree, found through KADRANT_SOURCE_DIR)";
+        << "The test images are missing: expected " << (Corpora / "MANIFEST.tsv")
+        << " (tests/data/images in the source tree, found through KADRANT_SOURCE_DIR)";
     const std::vector<TRow> Rows = ReadManifest(Corpora / "MANIFEST.tsv");
-    ASSERT_GT(Rows.size(), 3000u) << "MANIFEST.tsv lists fewer files than the suites hold";
+    ASSERT_TRUE(ManifestMatchesFolder(Corpora)) << "MANIFEST.tsv and the image folders disagree";
+    for (const char* Kind : {"bmp/good", "bmp/questionable", "bmp/bad", "jpeg/good", "jpeg/questionable", "jpeg/bad"})
+        EXPECT_TRUE(std::any_of(Rows.begin(), Rows.end(), [Kind](const TRow& R) { return R.File.rfind(Kind, 0) == 0; }))
+            << "no file of " << Kind << " is listed";
 
     int Sample = 1;
     if (const char* S = std::getenv("KADRANT_CORPUS_SAMPLE")) Sample = std::max(1, std::atoi(S));

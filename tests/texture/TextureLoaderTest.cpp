@@ -137,7 +137,7 @@ protected:
     }
     static TBytes Corpus(const std::string& File) {
         const fs::path Path = CorporaDir() / File;
-        EXPECT_TRUE(fs::is_regular_file(Path)) << "missing from the shared image corpora: " << Path;
+        EXPECT_TRUE(fs::is_regular_file(Path)) << "missing from the test images (tests/data/images): " << Path;
         return ReadBytes(Path);
     }
     fs::path FOld, FDir;

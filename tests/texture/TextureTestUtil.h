@@ -1,5 +1,5 @@
-// Helpers of the texture tests: where the shared corpora are, Netpbm references, loading through
-// WczytajTeksture with the message boxes recorded.
+// Helpers of the texture tests: where the third-party test images are, Netpbm references,
+// loading through WczytajTeksture with the message boxes recorded.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,11 @@
 
 namespace TextureTest {
 
-// The third-party image suites live beside the source tree; CI puts a copy there too.
+// The third-party image suites, in the source tree (tests/data/images, with their manifest).
 inline std::filesystem::path CorporaDir() {
     const char* Source = std::getenv("KADRANT_SOURCE_DIR");
     if (!Source) return {};
-    return std::filesystem::path(Source) / ".." / "shared" / "corpora";
+    return std::filesystem::path(Source) / "tests" / "data" / "images";
 }
 
 inline std::vector<unsigned char> ReadBytes(const std::filesystem::path& Path) {
