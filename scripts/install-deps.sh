@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build, the demo and the tests need and the
-# machine does not have yet; does nothing when all is there. Run as root (or with sudo).
+# Installs from Debian's packages what is missing; does nothing when all is there. Run as root
+# (or with sudo).
+#   bash scripts/install-deps.sh --run    what building and running the demo needs, headless
+#                                         machines included (an X server of its own)
+#   bash scripts/install-deps.sh [--test] that, and what building and running every test needs
 set -eu
-packages=(
-  cmake ninja-build g++ make pkg-config file
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
-  libjpeg62-turbo-dev libx11-dev libxtst-dev
-  googletest libgtest-dev
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils fonts-dejavu-core
-  imagemagick apitrace apitrace-tracers
-  clang libclang-rt-14-dev valgrind
+run_packages=(
+  # building the demo
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev
+  # running it: Mesa's OpenGL, and for a machine without a display an X server of its own
+  libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool fonts-dejavu-core
 )
+test_packages=(
+  file mesa-utils libxtst-dev googletest libgtest-dev
+  # GUI tests: a window manager, X tools, pictures
+  openbox x11-utils x11-xserver-utils imagemagick
+  # the call-stream test, memcheck, the sanitizers and the fuzzers
+  apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
+)
+case "${1:---test}" in
+  --run) packages=("${run_packages[@]}") ;;
+  --test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [--run | --test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

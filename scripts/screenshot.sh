@@ -9,21 +9,13 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target kadrant
-cd "$build/demo"
+cmake --build "$build" --target kadrant kadrant_xshot
 "$root/tests/run-in-x.sh" --wm -- bash -c '
-  set -eu
-  ./kadrant & pid=$!
-  win=$(xdotool search --sync --onlyvisible --name "^Kadrant, OpenGL" | head -n 1)
+  . "$1/scripts/lib/x-session.sh"
+  start_program --dir "$2/demo" ./kadrant
+  wait_window "^Kadrant, OpenGL" 60
   sleep 3
-  # The frame that the window manager put around the window: left, right, top, bottom.
-  read -r l r t b < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed "s/.*= //; s/,//g")
-  info=$(xwininfo -id "$win")
-  x=$(sed -n "s/.*Absolute upper-left X: *//p" <<<"$info")
-  y=$(sed -n "s/.*Absolute upper-left Y: *//p" <<<"$info")
-  w=$(sed -n "s/.*Width: *//p" <<<"$info")
-  h=$(sed -n "s/.*Height: *//p" <<<"$info")
-  import -window root -crop "$((w + l + r))x$((h + t + b))+$((x - l))+$((y - t))" +repage "$1"
-  xdotool windowfocus --sync "$win" key Escape
-  wait "$pid"' _ "$root/docs/screenshot.png"
+  "$2/tools/xshot/kadrant_xshot" "$WINDOW" "$1/docs/screenshot.png" --frame >/dev/null || fail "no screenshot"
+  end_with_escape 30 || exit 1
+  [ "$PROGRAM_STATUS" = 0 ] || fail "the demo ended with status $PROGRAM_STATUS"' _ "$root" "$(cd "$build" && pwd)"
 echo "wrote docs/screenshot.png"

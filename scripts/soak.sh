@@ -12,7 +12,7 @@ build=${KADRANT_BUILD_DIR:-build}
 frames=${1:-100000}
 max_kb=${2:-1024}
 seed=${3:-$RANDOM}
-cmake -S . -B "$build" -G Ninja >/dev/null
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kadrant kadrant_glcheck kadrant_heapcount kadrant_xdrive
 demo="$build/demo/kadrant"
 shim="$build/tests/reliability/kadrant_glcheck.so"
@@ -20,7 +20,7 @@ xdrive="$build/tests/reliability/kadrant_xdrive"
 echo "soak: $frames frames, growth limit $max_kb kB, seed $seed"
 start=$SECONDS
 status=0
-tests/run-in-x.sh --wm -- bash tests/reliability/soak.sh "$PWD/$demo" "$PWD/$shim" "$PWD/$xdrive" \
+tests/run-in-x.sh --wm -- bash tests/reliability/soak-demo.sh "$PWD/$demo" "$PWD/$shim" "$PWD/$xdrive" \
   "$frames" "$max_kb" "$seed" || status=$?
 echo "soak: $((SECONDS - start)) s, status $status"
 exit $status

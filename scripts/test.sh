@@ -16,7 +16,7 @@ if [ "${1:-}" != --quick ]; then
   bash scripts/fuzz.sh -n 40000 -j 4 || { status=1; failed+=("short fuzz runs"); }
 fi
 
-cmake -S . -B build -G Ninja >/dev/null && cmake --build build -j"$jobs" || { echo "test: the build failed" >&2; exit 1; }
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null && cmake --build build -j"$jobs" || { echo "test: the build failed" >&2; exit 1; }
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 || { status=1; failed+=("test suite"); }
 [ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}" >&2
 exit $status

@@ -6,30 +6,31 @@
 # stop the demo at a message box before its window shows, and the wait for the window fails.
 set -u
 here=$(dirname "$(readlink -f "$0")")
-. "$here/x-helpers.sh"
-launcher=$(readlink -f "$1") work=$2
-mkdir -p "$work"
-cd "$work" || exit 1
+launcher=$(readlink -f "$1") out=$2
+. "$here/../../scripts/lib/x-session.sh"
+mkdir -p "$out"
+cd "$out" || exit 1
 
-start_program "$work/kadrant.log" "$launcher"
+# The launcher execs the demo, so the process it starts is the demo's.
+start_program --log "$out/kadrant.log" "$launcher"
 wait_window '^Kadrant, OpenGL' 120
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 
 deadline=$((SECONDS + 60))
 while :; do
-  capture "$work/frame.png"
-  lit=$(lit_fraction "$work/frame.png")
-  colours=$(colour_count "$work/frame.png")
+  capture "$out/frame.png"
+  lit=$(lit_fraction "$out/frame.png")
+  colours=$(colour_count "$out/frame.png")
   # The black background leaves most of the window dark; the textured cube alone lights some 5
   # per cent of it (more once the turn shows the floor and the mirror image), in many shades.
   if awk -v f="$lit" 'BEGIN { exit !(f > 0.02 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
     break
   fi
-  [ $SECONDS -lt $deadline ] || fail "frame: $lit of the window lit in $colours colours; want a lit scene; see $work/frame.png"
+  [ $SECONDS -lt $deadline ] || fail "frame: $lit of the window lit in $colours colours; want a lit scene; see $out/frame.png"
   sleep 0.5
 done
 echo "frame: $lit of the window lit, $colours colours"
 
-press_escape_and_wait
+end_with_escape 60 || fail "the demo did not end on Esc"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the demo ended with status $PROGRAM_STATUS after Esc"
 echo "PASS: the installed demo drew its scene and ended with 0 on Esc"

@@ -5,11 +5,11 @@
 # the background colour of its form file in a corner; then Esc must end it with status 0.
 set -u
 here=$(dirname "$(readlink -f "$0")")
-. "$here/x-helpers.sh"
-program=$1 work=$2 keep=${3:-}
-mkdir -p "$work"
+program=$1 out=$2 keep=${3:-}
+. "$here/../../scripts/lib/x-session.sh"
+mkdir -p "$out"
 
-start_program "$work/kwadryki.log" "$program"
+start_program --log "$out/kwadryki.log" "$program"
 # The damped rotation writes its speeds into the caption; it stops at exactly 0, 0.
 wait_window 'Phi=0, Theta=0$' 180
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
@@ -18,20 +18,20 @@ echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 background="16 32 64"
 deadline=$((SECONDS + 60))
 while :; do
-  capture "$work/frame.png"
+  capture "$out/frame.png"
   # Lower left of the centre, off the axes: the front of the sphere, radius 0.7 at distance 10.
   cx=$((WIN_W / 2 - WIN_W / 25)) cy=$((WIN_H / 2 + WIN_W / 25))
-  read -r r g b <<<"$(rgb_at "$work/frame.png" "$cx" "$cy")"
-  corner=$(rgb_at "$work/frame.png" 8 8 5)
+  read -r r g b <<<"$(rgb_at "$out/frame.png" "$cx" "$cy")"
+  corner=$(rgb_at "$out/frame.png" 8 8 5)
   if [ "$corner" = "$background" ] && [ "$r" -gt 100 ] && [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 60)) ]; then
     break
   fi
-  [ $SECONDS -lt $deadline ] || fail "frame: sphere at ($cx,$cy) is ($r $g $b), want an orange red; corner is ($corner), want ($background); see $work/frame.png"
+  [ $SECONDS -lt $deadline ] || fail "frame: sphere at ($cx,$cy) is ($r $g $b), want an orange red; corner is ($corner), want ($background); see $out/frame.png"
   sleep 0.5
 done
 echo "sphere ($r $g $b), background ($corner)"
-[ -n "$keep" ] && cp "$work/frame.png" "$keep"
+[ -n "$keep" ] && cp "$out/frame.png" "$keep"
 
-press_escape_and_wait
+end_with_escape 60 || fail "kwadryki did not end on Esc"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "kwadryki ended with status $PROGRAM_STATUS after Esc"
 echo "PASS: kwadryki drew its scene and ended with 0 on Esc"

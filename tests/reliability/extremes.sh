@@ -3,9 +3,9 @@
 # screen, 10,000 wheel steps each way. The demo must stay up, raise no OpenGL error (counted
 # by the preloaded glcheck shim) and show its scene again once the window is back to its size.
 #   extremes.sh DEMO GLCHECK_SHIM     (run in an X server with a window manager and a big screen)
-KADRANT_EXE=$1
+demo=$1
 shim=$2
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 counter="$work/frames"
 frames() { sed -n 's/^frames \([0-9]*\) errors \([0-9]*\).*/\1 \2/p' "$counter" 2>/dev/null; }
@@ -13,11 +13,11 @@ gl_ok() {
   local f e
   read -r f e < <(frames)
   [ "${e:-0}" = 0 ] || fail "$1: $e OpenGL error(s) so far ($(cat "$counter"))"
-  alive || fail "$1: the demo ended"
+  program_alive || fail "$1: the demo ended"
 }
 wait_size() {  # wait_size WIN W H WHAT
   local end=$((SECONDS + 20)) w h
-  until read -r _ _ w h < <(geometry "$1") && [ "$w" = "$2" ] && [ "$h" = "$3" ]; do
+  until read -r _ _ w h < <(window_geometry "$1") && [ "$w" = "$2" ] && [ "$h" = "$3" ]; do
     [ $SECONDS -lt $end ] || { note "$4: the window is $w x $h, not $2 x $3"; return 1; }
     sleep 0.2
   done
@@ -29,12 +29,11 @@ wait_frames() {  # wait_frames N: until N more frames are presented (or 10 s pas
 }
 
 export KADRANT_TEST_GLCHECK=$counter
-export LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}"
-start_demo
-win=$(wait_main_window 60)
-unset LD_PRELOAD
+start_program --dir "$(dirname "$demo")" env LD_PRELOAD="$shim${LD_PRELOAD:+:$LD_PRELOAD}" "$demo"
+wait_window '^Kadrant, OpenGL' 60
+win=$WINDOW
 focus "$win"
-read -r x0 y0 w0 h0 < <(geometry "$win")
+read -r x0 y0 w0 h0 < <(window_geometry "$win")
 note "window $win at $x0,$y0 with a client area of $w0 x $h0"
 picture_ok "$win" start
 gl_ok start
@@ -69,7 +68,7 @@ for size in "${sizes[@]}"; do
   read -r bw bh <<<"$size"
   xdotool windowmove "$win" 0 0 windowsize "$win" "$bw" "$bh"
   wait_size "$win" "$bw" "$bh" "largest" || true
-  read -r _ _ w h < <(geometry "$win")
+  read -r _ _ w h < <(window_geometry "$win")
   wait_frames 3
   gl_ok "$w x $h"
   note "large window: asked $bw x $bh, got $w x $h, alive"
@@ -81,14 +80,14 @@ picture_ok "$win" after-largest
 gl_ok after-largest
 
 # 10,000 wheel steps each way; each step renders a frame
-read -r x y w h < <(geometry "$win")
+read -r x y w h < <(window_geometry "$win")
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 for button in 5 4; do
   read -r f0 _ < <(frames)
   xdotool click --repeat 10000 --delay 0 "$button"
   end=$((SECONDS + 300))
   while read -r f _ < <(frames) && [ "$f" -lt $((f0 + 10000)) ] && [ $SECONDS -lt $end ]; do
-    alive || fail "the demo ended during the wheel steps"
+    program_alive || fail "the demo ended during the wheel steps"
     sleep 0.5
   done
   note "wheel button $button x 10000: $((f - f0)) frames"
@@ -101,13 +100,12 @@ focus "$win"
 xdotool key n
 wait_frames 5
 f="$work/room.png"
-shot "$win" "$f"
+capture "$f" "$win"
 blue=$(convert "$f" -fx '(b > 0.2 && b > 1.5*r && b > 1.5*g) ? 1 : 0' -format '%[fx:mean]' info:)
 note "room box after the wheel: blue $blue"
 awk -v b="$blue" 'BEGIN{exit !(b > 0.05)}' || fail "no room box on screen after the wheel steps (blue $blue)"
 gl_ok "room box"
 
-xdotool key Escape
-wait_exit 60
-[ "$rc" = 0 ] || fail "Esc ended the demo with $rc: $(tail -n 30 "$work/stderr")"
+end_with_escape 60 || fail "the demo did not end on Esc"
+[ "$PROGRAM_STATUS" = 0 ] || fail "Esc ended the demo with $PROGRAM_STATUS: $(program_log_tail 30)"
 echo "extremes: passed ($(cat "$counter" | tr -s ' '))"

@@ -3,8 +3,8 @@
 # box that is closed by a real key press; the program then stays up, and Esc ends it with
 # exit code 0. A second pass answers the boxes automatically and checks the same.
 #   faults.sh DEMO
-KADRANT_EXE=$1
-. "$(dirname "$0")/lib.sh"
+demo=$1
+. "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 declare -A message=(
   [ChoosePixelFormat]="Nie udało się ustalić formatu pikseli"
@@ -23,11 +23,14 @@ for auto in 0 1; do
     else
       unset KADRANT_TEST_BOX_AUTO
     fi
-    KADRANT_TEST_FAIL=$failure KADRANT_TEST_BOX_LOG=$log start_demo
+    WINDOW=
+    start_program --dir "$(dirname "$demo")" env KADRANT_TEST_FAIL=$failure KADRANT_TEST_BOX_LOG="$log" "$demo"
     # close every box the start-up shows, until the main window is up
     closed=0 end=$((SECONDS + 60)) win=
     while [ $SECONDS -lt $end ]; do
-      alive || fail "$what: the demo ended during start-up: $(cat "$work/stderr")"
+      program_alive || fail "$what: the demo ended during start-up: $(program_log_tail)"
+      win=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Kadrant, OpenGL' 2>/dev/null | head -n1)
+      WINDOW=$win
       if box=$(other_window); then
         focus "$box"
         xdotool key Return
@@ -39,8 +42,10 @@ for auto in 0 1; do
         done
         continue
       fi
-      win=$(xdotool search --onlyvisible --name "$main_name" 2>/dev/null | head -n1)
-      [ -n "$win" ] && break
+      # up, and every box logged so far has been seen and closed (a box is logged before it maps)
+      if [ -n "$win" ] && { [ $auto = 1 ] || [ "$closed" -ge "$(wc -l <"$log")" ]; }; then
+        break
+      fi
       sleep 0.2
     done
     [ -n "$win" ] || fail "$what: the main window never showed"
@@ -56,12 +61,11 @@ for auto in 0 1; do
     fi
     # the program stays up with its window
     sleep 2
-    alive || fail "$what: the demo ended after its boxes"
-    xdotool search --onlyvisible --name "$main_name" >/dev/null || fail "$what: the window went away"
-    focus "$win"
-    xdotool key Escape
-    wait_exit 30
-    [ "$rc" = 0 ] || fail "$what: Esc ended the demo with $rc: $(tail -n 20 "$work/stderr")"
+    program_alive || fail "$what: the demo ended after its boxes"
+    xwininfo -id "$win" 2>/dev/null | grep -q IsViewable || fail "$what: the window went away"
+    WINDOW=$win
+    end_with_escape 30 || fail "$what: Esc did not end the demo"
+    [ "$PROGRAM_STATUS" = 0 ] || fail "$what: Esc ended the demo with $PROGRAM_STATUS: $(program_log_tail)"
     note "$what: $(wc -l <"$log") box(es), first \"$first\", exit code 0"
   done
 done

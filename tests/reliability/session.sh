@@ -5,9 +5,9 @@
 # invalid access and no definite leak outside the suppressed system libraries; without it
 # (the sanitizer build) AddressSanitizer and LeakSanitizer watch the same session.
 #   session.sh DEMO [valgrind SUPPRESSIONS]
-KADRANT_EXE=$1
+demo=$1
 mode=${2:-plain}
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 export KADRANT_TEST_BOX_LOG="$work/boxes.log"
 wrapper=()
@@ -21,12 +21,13 @@ if [ "$mode" = valgrind ]; then
   export LP_NUM_THREADS=0
   slow=400
 fi
-start_demo "${wrapper[@]}"
-win=$(wait_main_window $slow)
+start_program --dir "$(dirname "$demo")" "${wrapper[@]}" "$demo"
+wait_window '^Kadrant, OpenGL' $slow
+win=$WINDOW
 note "window $win"
 focus "$win"
 
-read -r x y w h < <(geometry "$win")
+read -r x y w h < <(window_geometry "$win")
 cx=$((x + w / 2)) cy=$((y + h / 2))
 
 drag() {  # drag BUTTON DX DY
@@ -45,25 +46,25 @@ xdotool mousemove "$cx" "$cy" click --repeat 3 --delay 50 4 click --repeat 3 --d
 for k in 0 1 2 3 4 5 6 7 equal minus a b m n t; do
   xdotool key --delay 30 "$k" "$k"
 done
-alive || fail "the demo ended during the key presses"
+program_alive || fail "the demo ended during the key presses"
 
 # F1: the help box, shown for real, closed with Return
 xdotool key F1
 end=$((SECONDS + slow)); box=
 while [ $SECONDS -lt $end ]; do
-  box=$(xdotool search --onlyvisible --name '^TKadrant$' 2>/dev/null | head -n1)
-  [ -n "$box" ] && break
-  alive || fail "the demo ended after F1"
+  box=$(other_window) && break
+  program_alive || fail "the demo ended after F1"
   sleep 0.3
 done
 [ -n "$box" ] || fail "no help box after F1"
+[ "$(xdotool getwindowname "$box")" = TKadrant ] || fail "the box after F1 is titled \"$(xdotool getwindowname "$box")\""
 grep -q $'^TKadrant\t' "$KADRANT_TEST_BOX_LOG" || fail "the box log has no help box"
 focus "$box"
 xdotool key Return
 end=$((SECONDS + slow))
-while xdotool search --onlyvisible --name '^TKadrant$' >/dev/null 2>&1; do
+while other_window >/dev/null; do
   [ $SECONDS -lt $end ] || fail "the help box did not close on Return"
-  alive || fail "the demo ended while the help box was open"
+  program_alive || fail "the demo ended while the help box was open"
   sleep 0.3
 done
 note "help box opened and closed"
@@ -71,7 +72,7 @@ note "help box opened and closed"
 focus "$win"
 xdotool windowsize "$win" 640 360
 end=$((SECONDS + slow))
-until read -r _ _ w h < <(geometry "$win") && [ "$w" = 640 ] && [ "$h" = 360 ]; do
+until read -r _ _ w h < <(window_geometry "$win") && [ "$w" = 640 ] && [ "$h" = 360 ]; do
   [ $SECONDS -lt $end ] || fail "the window did not take the size 640 x 360 (it is $w x $h)"
   sleep 0.3
 done
@@ -79,11 +80,10 @@ xdotool key Return
 sleep 1
 xdotool key Return
 sleep 1
-alive || fail "the demo ended after the resize and Enter"
+program_alive || fail "the demo ended after the resize and Enter"
 
-focus "$win"
-xdotool key Escape
-wait_exit $slow
+end_with_escape $slow || fail "Esc did not end the demo within $slow s"
+rc=$PROGRAM_STATUS
 if [ "$mode" = valgrind ]; then
   grep -E 'ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|suppressed:' "$work/valgrind.log" | sed 's/^==[0-9]*== //'
   if [ "$rc" != 0 ]; then
@@ -93,6 +93,6 @@ if [ "$mode" = valgrind ]; then
   grep -q 'ERROR SUMMARY: 0 errors' "$work/valgrind.log" || { cat "$work/valgrind.log" >&2; fail "memcheck reported errors"; }
   grep -qE 'Invalid (read|write|free)' "$work/valgrind.log" && fail "invalid memory access"
 else
-  [ "$rc" = 0 ] || { cat "$work/stderr" >&2; fail "the demo ended with $rc"; }
+  [ "$rc" = 0 ] || { cat "$PROGRAM_LOG" >&2; fail "the demo ended with $rc"; }
 fi
 echo "session: passed (exit code $rc)"

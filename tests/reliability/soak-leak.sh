@@ -36,13 +36,13 @@ soak_leaks() {
   local what=$1 cat=$2 exe=$3 status grown growth want
   echo "-- $what: $exe, $leak bytes per frame${4:+, preloaded $4}" >&2
   KADRANT_SOAK_WALK=0 KADRANT_SOAK_PRELOAD=${4:-} KADRANT_TEST_LEAK_BYTES=$leak \
-    bash "$here/soak.sh" "$exe" "$shim" "$xdrive" "$frames" "$limit" 1 >"$out" 2>&1
+    bash "$here/soak-demo.sh" "$exe" "$shim" "$xdrive" "$frames" "$limit" 1 >"$out" 2>&1
   status=$?
   cat "$out" >&2
   [ $status != 0 ] || fail "$what: the soak passed"
   grep -q '^soak: FAILED: OpenGL errors' "$out" && fail "$what: the soak failed for OpenGL errors"
   grep -q '^soak: the program ended' "$out" && fail "$what: the demo ended during the soak"
-  grep -q '^FAIL: the demo ended\|^FAIL: Esc ended\|^FAIL: the demo did not end\|^FAIL: no demo window' "$out" &&
+  grep -q '^FAIL: the demo ended\|^FAIL: Esc ended\|^FAIL: the demo did not end\|^FAIL: no window of the program\|^FAIL: the program ended' "$out" &&
     fail "$what: the soak failed for another reason than memory"
   grep -q '^FAIL: the soak failed' "$out" || fail "$what: no soak verdict"
   growth=$(sed -n 's/^soak: FAILED: the live heap outside the OpenGL driver grew by \([0-9]*\) kB (limit.*/\1/p' "$out")
@@ -57,7 +57,7 @@ soak_leaks() {
 }
 
 echo "-- without a leak: $demo" >&2
-KADRANT_SOAK_WALK=0 bash "$here/soak.sh" "$demo" "$shim" "$xdrive" "$frames" "$limit" 1 >"$out" 2>&1
+KADRANT_SOAK_WALK=0 bash "$here/soak-demo.sh" "$demo" "$shim" "$xdrive" "$frames" "$limit" 1 >"$out" 2>&1
 status=$?
 cat "$out" >&2
 [ $status = 0 ] || fail "without a leak: the short soak failed"
