@@ -272,6 +272,9 @@ void Interactive() {
                 const std::int64_t From = Bench::NowNs();
                 const std::uint64_t F0 = Frames();
                 SleepMs(TimerSeconds * 1000);
+                // A loaded machine may draw fewer than two large frames in the window: the window
+                // then lasts until two are in, and the rate is taken over the time it really took.
+                WaitFor([&] { return Frames() >= F0 + 2; }, 60000);
                 const std::uint64_t F1 = Frames();
                 std::vector<double> Gaps;
                 for (std::uint64_t f = F0 + 1; f < F1; ++f)

@@ -2,19 +2,33 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and
 # runs the whole test suite there; any sanitizer report fails its test. Leaks that belong to
 # the graphics driver, Qt or the X libraries are suppressed by tests/reliability/lsan.supp.
-#   bash scripts/sanitize.sh [extra ctest arguments...]
+#   bash scripts/sanitize.sh [--short] [extra ctest arguments...]
+# --short (the test command's stage): every unit, GUI, demo and reliability test, without the
+# benchmarks, the builds of outside projects and packages, the README's run command and the
+# two long runs (the short soak and the extreme sizes), which the whole suite here and the
+# normal build's suite still run.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${KADRANT_ASAN_BUILD_DIR:-build-asan}
 jobs=$(nproc)
 start=$SECONDS
+exclude='valgrind|memcheck'
+bench=ON
+if [ "${1:-}" = --short ]; then
+  shift
+  exclude="$exclude|^install_|^readme_|^bench_|^guide_|soak|extremes"
+  bench=OFF
+fi
 
 # gcc's flow analysis under the sanitizers reports maybe-uninitialized inside the standard
 # library (std::function within std::regex) where the plain build sees none; that warning
 # alone is not made an error here.
+# -O1 with line tables: the sanitizers' reports keep their file and line, and the build takes
+# about half the time of -O2 with full debug information.
 cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # detect_leaks: LeakSanitizer at exit. abort_on_error/halt_on_error: the first report ends
@@ -40,6 +54,6 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # memcheck cannot run a program built with AddressSanitizer (both claim the same address
 # space); tests that wrap a program in valgrind are for the plain build only.
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 -E 'valgrind|memcheck' "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 -E "$exclude" "$@" || status=$?
 echo "sanitize: $(( (SECONDS - start) / 60 )) min $(( (SECONDS - start) % 60 )) s, ctest status $status"
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the whole suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, short runs of the fuzz targets, then the
-# whole suite in the normal build (GUI tests in X servers of their own, under Xvfb). Every
+# Installs what is missing, builds everything and runs every test: the suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (less its long runs and outside builds, see
+# scripts/sanitize.sh --short), short runs of the fuzz targets, then the whole suite in the
+# normal build (GUI tests in X servers of their own, under Xvfb). Every
 # part runs even when an earlier one fails; the exit status is non-zero when any failed.
 #   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
 set -u
@@ -12,7 +13,7 @@ status=0
 failed=()
 
 if [ "${1:-}" != --quick ]; then
-  bash scripts/sanitize.sh || { status=1; failed+=("sanitizer suite"); }
+  bash scripts/sanitize.sh --short || { status=1; failed+=("sanitizer suite"); }
   bash scripts/fuzz.sh -n 40000 -j 4 || { status=1; failed+=("short fuzz runs"); }
 fi
 

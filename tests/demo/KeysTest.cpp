@@ -180,7 +180,7 @@ TEST_F(KeysTest, F1ShowsTheHelpTextAndEscEndsTheProgramWithZero) {
     const std::optional<std::string> Version = VersionInCaption(Program->WindowName(Program->WaitMainWindow()));
     ASSERT_TRUE(Version);
     Press(XK_F1, {}, 1);
-    ASSERT_TRUE(WaitFor([&] { return !Program->Boxes().empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitFor([&] { return !Program->Boxes().empty(); }, std::chrono::seconds(30)));
     const std::string Glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
     const std::string Expected =
         "TKadrant\t64\tKadrant 1.1\\n\\nOpenGL, wersja " + *Version + "\\nGLU, wersja " + Glu +

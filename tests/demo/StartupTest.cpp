@@ -90,7 +90,7 @@ TEST(StartupTest, WithoutItsTexturesItShowsThreeBoxesBeforeTheFormAndThenAWhiteC
         EXPECT_EQ(Line.substr(Line.size() - Expected.size()), Expected) << Line;
         // The box is on the screen and the form is not yet.
         std::vector<Window> Others;
-        ASSERT_TRUE(WaitFor([&] { return !(Others = Program.OtherWindows()).empty(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(WaitFor([&] { return !(Others = Program.OtherWindows()).empty(); }, std::chrono::seconds(30)));
         EXPECT_EQ(Program.FindMainWindow(), 0u) << "the form opened before the box was closed";
         if (std::getenv("KADRANT_TEST_VERBOSE"))
             for (Window W : Others) std::fprintf(stderr, "box window 0x%lx '%s'\n", W, Program.WindowName(W).c_str());

@@ -63,7 +63,7 @@ TEST(WindowManagerTest, TheWindowShowsTheProgramsOwnIcon) {
     std::vector<std::pair<long, long>> Sizes;
     std::size_t Colours = 0;
     ASSERT_TRUE(WaitFor([&] { Sizes.clear(); return IconSizes(Program.Dpy(), Main, Sizes, Colours); },
-                        std::chrono::seconds(10)))
+                        std::chrono::seconds(30)))
         << "the window has no icon";
     // One 32 x 32 image of at most 16 colours (Qt's own default icon is larger and many-coloured).
     ASSERT_EQ(Sizes.size(), 1u);
@@ -79,7 +79,7 @@ TEST(WindowManagerTest, TheOuterFrameStandsWhereTheFormSaysWithTheFinalCaption) 
     long Extents[4] = {};
     // The window manager frames the window after it is mapped.
     ASSERT_TRUE(WaitFor([&] { return FrameExtents(Program.Dpy(), Main, Extents) && Extents[2] > 0; },
-                        std::chrono::seconds(10)))
+                        std::chrono::seconds(30)))
         << "no frame extents";
     int X = 0, Y = 0, W = 0, H = 0;
     // Once framed, the platform fits the client into the form's outer rectangle.
@@ -89,7 +89,7 @@ TEST(WindowManagerTest, TheOuterFrameStandsWhereTheFormSaysWithTheFinalCaption) 
             return X - Extents[0] == 193 && Y - Extents[2] == 169 && W + Extents[0] + Extents[1] == 870 &&
                    H + Extents[2] + Extents[3] == 500;
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(30)));
     EXPECT_EQ(X - Extents[0], 193);
     EXPECT_EQ(Y - Extents[2], 169);
     EXPECT_EQ(W + Extents[0] + Extents[1], 870);

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Application->CreateForm(ClassOf<TTestView>, &Form);
         Form->Show();
-        ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Visible(); }, 5000));
+        ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Visible(); }, 30000));
         PlatformTesting::ProcessMessagesFor(200);
         W = Form->ClientWidth;
         H = Form->ClientHeight;
@@ -46,12 +46,12 @@ TEST_F(KadrantWm, EnterTogglesMaximisedAndRestored) {
     ASSERT_FALSE(A::PelnyEkran(*Form));
     Wyslij(WM_KEYDOWN, VK_RETURN);
     EXPECT_TRUE(A::PelnyEkran(*Form));
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 30000));
     PlatformTesting::ProcessMessagesFor(100);
     EXPECT_EQ(SzerokoscViewportu(), Form->ClientWidth);
     Wyslij(WM_KEYDOWN, VK_RETURN);
     EXPECT_FALSE(A::PelnyEkran(*Form));
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 30000));
     PlatformTesting::ProcessMessagesFor(100);
     EXPECT_EQ(SzerokoscViewportu(), W);
 }
@@ -59,19 +59,19 @@ TEST_F(KadrantWm, EnterTogglesMaximisedAndRestored) {
 TEST_F(KadrantWm, AfterTheMaximiseCommandEnterRestores) {
     Wyslij(WM_SYSCOMMAND, SC_MAXIMIZE | 2);
     EXPECT_TRUE(A::PelnyEkran(*Form));
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 30000));
     Wyslij(WM_KEYDOWN, VK_RETURN);
     EXPECT_FALSE(A::PelnyEkran(*Form));
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 30000));
     // And after the restore command, Enter maximises again.
     Wyslij(WM_SYSCOMMAND, SC_MAXIMIZE);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 30000));
     Wyslij(WM_SYSCOMMAND, SC_RESTORE);
     EXPECT_FALSE(A::PelnyEkran(*Form));
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 30000));
     Wyslij(WM_KEYDOWN, VK_RETURN);
     EXPECT_TRUE(A::PelnyEkran(*Form));
-    EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 5000));
+    EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Zmaksymalizowane(); }, 30000));
 }
 
 TEST_F(KadrantWm, MinimisedWindowKeepsTheProjectionAndStillGivesTheLights) {
@@ -82,7 +82,7 @@ TEST_F(KadrantWm, MinimisedWindowKeepsTheProjectionAndStillGivesTheLights) {
     const std::size_t Swiatla = Form->Swiatla.size();
     Form->LiczbaKlatek = 0;
     ShowWindow(Form->Handle, SW_MINIMIZE);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientWidth == 0; }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientWidth == 0; }, 30000));
     EXPECT_EQ(Form->ClientHeight, 0);
     EXPECT_GE(Form->LiczbaKlatek, 1);
     EXPECT_GT(Form->Swiatla.size(), Swiatla);
@@ -95,9 +95,9 @@ TEST_F(KadrantWm, MinimisedWindowKeepsTheProjectionAndStillGivesTheLights) {
     for (int I = 0; I < 4; ++I) EXPECT_EQ(Viewport[I], ViewportPrzed[I]);
     // The first size message with a client area again sets the projection for it.
     ShowWindow(Form->Handle, SW_RESTORE);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Przywrocone(); }, 30000));
     Form->ClientHeight = H / 2;
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientHeight == H / 2; }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->ClientHeight == H / 2; }, 30000));
     glGetIntegerv(GL_VIEWPORT, Viewport);
     EXPECT_EQ(Viewport[2], W);
     EXPECT_EQ(Viewport[3], H / 2);

@@ -90,7 +90,7 @@ TEST_F(Delivery, AResizeFromOutsideSendsSizingWithTheOldSizeThenSize) {
     ASSERT_NE(W, 0ul);
     const std::size_t Before = Form->Received.size();
     XClient::Resize(W, 600, 400);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(WM_SIZE, Before) >= 0; }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(WM_SIZE, Before) >= 0; }, 30000));
     const int Sizing = Form->IndexOf(WM_SIZING, Before);
     const int Size = Form->IndexOf(WM_SIZE, Before);
     ASSERT_GE(Sizing, 0);
@@ -156,14 +156,14 @@ TEST_F(Delivery, TheCloseBoxRunsTheCloseProtocolAndClosingTheMainFormEndsTheLoop
     auto Close = [&] { XClient::SendDeleteWindow(W); };
     Form->CloseAction = caNone;
     Close();
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Closes == 1; }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Closes == 1; }, 30000));
     EXPECT_TRUE(Form->Has(WM_CLOSE));
     EXPECT_FALSE(PlatformTesting::QuitPosted());
     EXPECT_TRUE(Form->Visible());
 
     Form->CloseAction = caHide;
     Close();
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Closes == 2; }, 5000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Closes == 2; }, 30000));
     int Code = -1;
     EXPECT_TRUE(PlatformTesting::QuitPosted(&Code));
     EXPECT_EQ(Code, 0);

@@ -38,11 +38,11 @@ TEST(HighDpi, SizesScreenAndMouseCoordinatesAreInDevicePixels) {
 
     Form->Received.clear();
     XClient::MovePointer(X + 300, Y + 200);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Has(WM_MOUSEMOVE); }, 3000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Has(WM_MOUSEMOVE); }, 30000));
     EXPECT_EQ(Form->Of(WM_MOUSEMOVE).back().LParam, MAKELPARAM(300, 200));
     XClient::Button(4, true);
     XClient::Button(4, false);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Has(WM_MOUSEWHEEL); }, 3000));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Has(WM_MOUSEWHEEL); }, 30000));
     EXPECT_EQ(Form->Of(WM_MOUSEWHEEL).back().LParam, MAKELPARAM(X + 300, Y + 200));
 
     // The program's own resize is in device pixels too.

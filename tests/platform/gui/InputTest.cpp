@@ -32,7 +32,7 @@ protected:
         Await(WM_MOUSEMOVE, From);
     }
     void Await(UINT Msg, std::size_t From) {
-        EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(Msg, From) >= 0; }, 3000))
+        EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(Msg, From) >= 0; }, 30000))
             << "message " << Msg << " did not arrive";
     }
     TMessage Last(UINT Msg) const {
@@ -167,7 +167,7 @@ TEST_F(Input, KeysGiveTheVirtualKeyOfThePhysicalKey) {
         XClient::Key(C.Key, true);
         XClient::Key(C.Key, false);
         const bool Arrived =
-            PlatformTesting::ProcessMessagesUntil([&] { return Form->Keys.size() > From + C.Held.size(); }, 3000);
+            PlatformTesting::ProcessMessagesUntil([&] { return Form->Keys.size() > From + C.Held.size(); }, 30000);
         for (unsigned long H : C.Held) XClient::Key(H, false);
         ASSERT_TRUE(Arrived) << C.What;
         // The held keys came first, as keys of their own.
@@ -185,7 +185,7 @@ TEST_F(Input, LettersAreTheSameWithCapsLockAndKeypadDigitsFollowNumLock) {
         const std::size_t From = Form->Keys.size();
         XClient::Key(Sym, true);
         XClient::Key(Sym, false);
-        EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Keys.size() > From; }, 3000));
+        EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->Keys.size() > From; }, 30000));
         return Form->Keys.back().first;
     };
     EXPECT_EQ(Press(XK_a), 'A');

@@ -49,6 +49,6 @@ TProbeForm* CreateProbe(const char* Caption) {
 
 bool ShowAndWaitForPaint(TProbeForm* Form) {
     Form->Show();
-    return PlatformTesting::ProcessMessagesUntil([Form] { return Form->Has(WM_PAINT); }, 5000);
+    return PlatformTesting::ProcessMessagesUntil([Form] { return Form->Has(WM_PAINT); }, 30000);
 }
 

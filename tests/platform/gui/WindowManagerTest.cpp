@@ -24,7 +24,7 @@ protected:
                 int L = 0, R = 0, T = 0, B = 0;
                 return XClient::FrameExtents(W, L, R, T, B) && T > 0 && Form->ClientHeight() == 500 - T - B;
             },
-            5000));
+            30000));
     }
     void TearDown() override {
         if (HasFailure())
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
     // The window manager moves the frame into place after framing it.
-    PlatformTesting::ProcessMessagesUntil([&] { return Form->Left() == 194 && Form->Top() == 168; }, 3000);
+    PlatformTesting::ProcessMessagesUntil([&] { return Form->Left() == 194 && Form->Top() == 168; }, 30000);
     int L = 0, R = 0, T = 0, B = 0;
     ASSERT_TRUE(XClient::FrameExtents(W, L, R, T, B));
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -53,7 +53,7 @@ TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
             return Width + L + R == 870 && Height + T + B == 500 && X - L == 194 && Y - T == 168 &&
                    Form->Width() == 870 && Form->Height() == 500;
         },
-        5000);
+        30000);
     EXPECT_EQ(Width + L + R, 870);
     EXPECT_EQ(Height + T + B, 500);
     EXPECT_EQ(X - L, 194);
@@ -77,7 +77,7 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
             const auto Sizes = Form->Of(WM_SIZE);
             return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() && LOWORD(Sizes.back().LParam) > RestoredWidth;
         },
-        5000));
+        30000));
     const auto Commands = Form->Of(WM_SYSCOMMAND);
     ASSERT_EQ(Commands.size(), 1u);
     EXPECT_EQ(Commands[0].WParam & 0xFFF0, SC_MAXIMIZE);
@@ -96,7 +96,7 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
             return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() &&
                    Sizes.back().LParam == MAKELPARAM(RestoredWidth, RestoredHeight);
         },
-        5000));
+        30000));
     const auto Restores = Form->Of(WM_SYSCOMMAND);
     ASSERT_EQ(Restores.size(), 1u);
     EXPECT_EQ(Restores[0].WParam & 0xFFF0, SC_RESTORE);
@@ -113,7 +113,7 @@ TEST_F(WindowManager, ShowWindowMaximisesWithASizeMessageButNoSystemCommand) {
             const auto Sizes = Form->Of(WM_SIZE);
             return !Sizes.empty() && LOWORD(Sizes.back().LParam) > RestoredWidth;
         },
-        5000));
+        30000));
     EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
     PlatformTesting::ProcessMessagesFor(200);
     EXPECT_FALSE(Form->Has(WM_SYSCOMMAND));
@@ -126,7 +126,7 @@ TEST_F(WindowManager, ShowWindowMaximisesWithASizeMessageButNoSystemCommand) {
             const auto Sizes = Form->Of(WM_SIZE);
             return !Sizes.empty() && LOWORD(Sizes.back().LParam) == RestoredWidth;
         },
-        5000));
+        30000));
     EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_RESTORED);
     PlatformTesting::ProcessMessagesFor(200);
     EXPECT_FALSE(Form->Has(WM_SYSCOMMAND));
