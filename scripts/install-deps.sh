@@ -18,6 +18,8 @@ test_packages=(
   openbox x11-utils x11-xserver-utils imagemagick
   # the call-stream test, memcheck, the sanitizers and the fuzzers
   apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
+  # the format check
+  clang-format
 )
 case "${1:---test}" in
   --run) packages=("${run_packages[@]}") ;;

@@ -17,7 +17,7 @@ exclude='valgrind|memcheck'
 bench=ON
 if [ "${1:-}" = --short ]; then
   shift
-  exclude="$exclude|^install_|^readme_|^bench_|^guide_|soak|extremes"
+  exclude="$exclude|^install_|^readme_|^bench_|^guide_|^format_|soak|extremes"
   bench=OFF
 fi
 
