@@ -22,13 +22,14 @@ if [ "${1:-}" = --short ]; then
 fi
 
 # gcc's flow analysis under the sanitizers reports maybe-uninitialized inside the standard
-# library (std::function within std::regex) where the plain build sees none; that warning
-# alone is not made an error here.
+# library (std::function within std::regex), and at -O1 stringop-overflow inside
+# a vector resize whose size a test computes at run time, where the plain build sees neither;
+# those two warnings alone are not made errors here.
 # -O1 with line tables: the sanitizers' reports keep their file and line, and the build takes
 # about half the time of -O2 with full debug information.
 cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized" >/dev/null
+  -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # detect_leaks: LeakSanitizer at exit. abort_on_error/halt_on_error: the first report ends
