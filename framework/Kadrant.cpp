@@ -390,6 +390,8 @@ void TKadrant::UruchomSwobodneObroty(float SzybkoscPhi, float SzybkoscTheta, flo
     FTimerObrotow->Enabled = true;
 }
 
+// The pan sums are shown as formed, in double precision: they are never stored, so they are
+// never rounded to single precision (0.1 and 0.2 read 0.300000004470348).
 void TKadrant::PokazPolozenieKamery() {
     float p = static_cast<float>(double(FKameraPhi) + FKameraDPhi);
     float t = static_cast<float>(double(FKameraTheta) + FKameraDTheta);
@@ -397,8 +399,7 @@ void TKadrant::PokazPolozenieKamery() {
     p = static_cast<float>(std::floor(double(p) + 0.5));
     t = static_cast<float>(std::floor(double(t) + 0.5));
     Caption = "Kamera: R=" + FloatToStr(FKameraR) + ", Phi=" + FloatToStr(p) + ", Theta=" + FloatToStr(t) +
-              ", X=" + FloatToStr(static_cast<float>(double(FKameraX) + FKameraDX)) +
-              ", Y=" + FloatToStr(static_cast<float>(double(FKameraY) + FKameraDY));
+              ", X=" + FloatToStr(double(FKameraX) + FKameraDX) + ", Y=" + FloatToStr(double(FKameraY) + FKameraDY);
 }
 
 // ---------------------------------------------------------------------------------------------

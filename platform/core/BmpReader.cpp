@@ -25,11 +25,6 @@ static_assert(std::endian::native == std::endian::little,
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
-// A run-length file can describe many pixels in few bytes (a run of 255 in two bytes, a jump of
-// 255 rows in four). More than this many pixels for each byte of encoded data is no image
-// anybody drew, only a header asking for a huge allocation.
-constexpr std::uint64_t MaxRlePixelsPerByte = 1024;
-
 [[noreturn]] void Fail(const std::string& Why) { throw Exception(AnsiString("bitmap: " + Why)); }
 
 class TBytes {
@@ -250,10 +245,17 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 // Run-length data: pairs (count, value) and escapes (0, 0) end of line, (0, 1) end of bitmap,
 // (0, 2, dx, dy) a jump, (0, n) n literal pixels padded to a 16-bit boundary. Pixels that would
 // fall outside the image are dropped; pixels never reached keep palette colour 0.
+//
+// How many pixels the data can describe has no bound per byte: end of line leaves the rest of a
+// row at colour 0, a jump up to 255 rows, and end of bitmap everything not yet reached, so the
+// two bytes 00 01 alone are a whole image of any size (23170 x 23170, the largest the loader
+// takes, is read from them). What no real file is, is one whose data breaks off before its end
+// of bitmap; with Out null the data is only walked through and checked, which is done whole
+// before the result is allocated, so that a small broken file never costs a huge buffer.
 void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    std::fill(Out, Out + W * Rows, H.Palette[0]);
+    if (Out) std::fill(Out, Out + W * Rows, H.Palette[0]);
 
     const bool Four = H.Compression == BI_RLE4;
     const auto& Pal = H.Palette;
@@ -268,7 +270,7 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
         const unsigned Count = File.At(At)[0], Value = File.At(At)[1];
         At += 2;
         if (Count > 0) {
-            for (unsigned I = 0; I < Count && X < W; ++I)
+            for (unsigned I = 0; Out && I < Count && X < W; ++I)
                 Put(Four ? ((I & 1) ? (Value & 15) : (Value >> 4)) : Value);
         } else if (Value == 0) {
             X = 0;
@@ -284,7 +286,7 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
             const std::size_t Bytes = Four ? (Value + 3) / 4 * 2 : (Value + 1) / 2 * 2;
             if (File.Size() - At < Bytes) Fail("literal run-length pixels are cut off");
             const unsigned char* Src = File.At(At);
-            for (unsigned I = 0; I < Value && X < W; ++I)
+            for (unsigned I = 0; Out && I < Value && X < W; ++I)
                 Put(Four ? ((I & 1) ? (Src[I / 2] & 15) : (Src[I / 2] >> 4)) : Src[I]);
             At += Bytes;
         }
@@ -302,9 +304,7 @@ void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
     PixelMemory::TBuffer<std::uint32_t> Result;
     if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
-        const std::size_t DataBytes = Size - H.OffBits;
-        if (W * Rows > MaxRlePixelsPerByte * DataBytes)
-            Fail("far more pixels than the run-length data can hold");
+        DecodeRle(File, H, nullptr);
         Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
         DecodeRle(File, H, Result.get());
     } else {

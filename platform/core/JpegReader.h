@@ -13,10 +13,11 @@ namespace JpegReader {
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
 // 0x00RRGGBB, row 0 the top row. Throws an Exception with libjpeg's message when the data is
-// broken, including data that libjpeg would only warn about (corrupt or cut-off entropy data,
-// extraneous bytes): such a file is refused rather than shown with made-up pixels, and Pixels
-// is then left as it was. Each row is decoded straight into the buffer, which is not cleared
-// first: a decoding that succeeds has written every pixel.
+// broken, including data that libjpeg would only warn about where it would fill in pixels
+// (corrupt or cut-off entropy data); faults that leave the picture whole (stray bytes before a
+// marker, a missing end marker after the last scan) are read past (JpegReader.cpp says which).
+// On a failure Pixels is left as it was. Each row is decoded straight into the buffer, which is
+// not cleared first: a decoding that succeeds has written every pixel.
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels);
 

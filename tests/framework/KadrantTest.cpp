@@ -844,22 +844,26 @@ TEST_F(KadrantForm, DistanceStaysWithinItsBoundsAndThePictureComesBack) {
 TEST_F(KadrantForm, CameraReadOut) {
     Form->PokazInformacje = true;
     struct {
-        float Phi, Theta, X;
+        float Phi, Theta, X, Y;
         int PrawyX, PrawyY;  // a right drag from (100, 100), 0 for a zero left drag instead
         const char* Tytul;
     } const Przypadki[] = {
-        {0, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=0, X=0, Y=0"},
-        {359.6f, 0, 0, 0, 0, "Kamera: R=10, Phi=360, Theta=0, X=0, Y=0"},
-        {0, -15.2f, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=-15, X=0, Y=0"},
-        {1000, 0, 0, 0, 0, "Kamera: R=10, Phi=280, Theta=0, X=0, Y=0"},
-        {-700, 1000, 0, 0, 0, "Kamera: R=10, Phi=20, Theta=1000, X=0, Y=0"},
-        {10.5f, 0.5f, 0, 0, 0, "Kamera: R=10, Phi=11, Theta=1, X=0, Y=0"},
-        {0, 0, 0.5f, 175, 250, "Kamera: R=10, Phi=0, Theta=0, X=1.5, Y=-2"},
+        {0, 0, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=0, X=0, Y=0"},
+        {359.6f, 0, 0, 0, 0, 0, "Kamera: R=10, Phi=360, Theta=0, X=0, Y=0"},
+        {0, -15.2f, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=-15, X=0, Y=0"},
+        {1000, 0, 0, 0, 0, 0, "Kamera: R=10, Phi=280, Theta=0, X=0, Y=0"},
+        {-700, 1000, 0, 0, 0, 0, "Kamera: R=10, Phi=20, Theta=1000, X=0, Y=0"},
+        {10.5f, 0.5f, 0, 0, 0, 0, "Kamera: R=10, Phi=11, Theta=1, X=0, Y=0"},
+        {0, 0, 0.5f, 0, 175, 250, "Kamera: R=10, Phi=0, Theta=0, X=1.5, Y=-2"},
+        // Committed 0.1 plus 0.2 in progress (15 pixels / 75): the sum of the two stored
+        // single-precision values, not that sum rounded to single precision (0.300000011920929).
+        {0, 0, 0.1f, 0.1f, 115, 85, "Kamera: R=10, Phi=0, Theta=0, X=0.300000004470348, Y=0.300000004470348"},
     };
     for (const auto& P : Przypadki) {
         A::KameraPhi(*Form) = P.Phi;
         A::KameraTheta(*Form) = P.Theta;
         A::KameraX(*Form) = P.X;
+        A::KameraY(*Form) = P.Y;
         Form->Caption = "";
         if (P.PrawyX) {
             Nacisnij(false, 100, 100);

@@ -228,16 +228,13 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
     fs::create_directory("katalog.jpg");
     TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
     ASSERT_GT(Jpeg.size(), 2u);
-    TBytes NoEnd(Jpeg.begin(), Jpeg.end() - 2);  // without its end marker
-    TBytes Extraneous = Jpeg;  // bytes between two markers: libjpeg only warns
-    Extraneous.insert(Extraneous.begin() + 2, {0x00, 0x11, 0x22});
-    WriteBytes("bez-konca.jpg", NoEnd);
-    WriteBytes("smieci.jpg", Extraneous);
+    TBytes Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() / 2));  // in its scan
+    WriteBytes("urwany.jpg", Cut);
     WriteBytes("pusty.bmp", {});
     WriteBytes("pusty.jpg", {});
     const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "katalog.bmp", "katalog.jpg", "katalog.jpg/",
-                           "bez-konca.jpg", "smieci.jpg",   "pusty.bmp",   "pusty.jpg",   "",
-                           "nie ma/tekstura1.bmp",          "zażółć.bmp"};
+                           "urwany.jpg",    "pusty.bmp",     "pusty.jpg",   "",
+                           "nie ma/tekstura1.bmp",           "zażółć.bmp"};
     for (const char* Name : Names) {
         SCOPED_TRACE(Name);
         TLoad L;
@@ -278,7 +275,9 @@ TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
         B.Bits = Bits;
         B.Compression = Compression;
         if (Bits == 8) B.Extra.assign(256 * 4, 0x40);
-        B.Data = {0, 0, 0, 1};  // a run-length end of line and end of bitmap
+        // Four bytes of pixels; as run-length data two ends of line without the end of bitmap
+        // (which, with it, would be a whole image of colour 0).
+        B.Data = {0, 0, 0, 0};
         return B.Bytes();
     };
     struct TCase {
@@ -288,7 +287,7 @@ TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
         {"32768x16384x4 past INT32_MAX.bmp", BmpSized(32768, 16384, 24, 0)},
         {"65535 x -65535.bmp", BmpSized(65535, -65535, 32, 0)},
         {"20000x20000 24-bit, 4 bytes of pixels.bmp", BmpSized(20000, 20000, 24, 0)},
-        {"20000x20000 RLE8, 4 bytes of data.bmp", BmpSized(20000, 20000, 8, 1)},
+        {"20000x20000 RLE8, 4 bytes of broken data.bmp", BmpSized(20000, 20000, 8, 1)},
         {"2147483647 x 1.bmp", BmpSized(2147483647, 1, 1, 0)},
         {"60000x60000.jpg", JpegSized(60000, 60000)},
         {"20000x20000.jpg", JpegSized(20000, 20000)},
