@@ -11,11 +11,15 @@ run_packages=(
   qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev
   # running it: Mesa's OpenGL, and for a machine without a display an X server of its own
   libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool fonts-dejavu-core
+  # and in a Wayland session, Qt's Wayland platform plugin
+  qt6-wayland
 )
 test_packages=(
   file mesa-utils libxtst-dev googletest libgtest-dev
   # GUI tests: a window manager, X tools, pictures
   openbox x11-utils x11-xserver-utils imagemagick
+  # the Wayland test: a compositor with its screenshooter, and Qt's Wayland plugin
+  weston qt6-wayland
   # the call-stream test, memcheck, the sanitizers and the fuzzers
   apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
   # the format check

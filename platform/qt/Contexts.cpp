@@ -8,8 +8,17 @@
 // index, no OpenGL, stereo, alpha, accumulation or auxiliary buffers, or more bits than the
 // window got). A request without PFD_DOUBLEBUFFER still gets a double-buffered window.
 // Contexts are compatibility-profile contexts, so OpenGL 1.1 calls work.
+//
+// On Wayland a compositor that draws no title bars (weston) leaves the title bar to Qt, which
+// then has the program draw into an offscreen buffer of the client's size and puts title bar
+// and buffer together at each swap. That buffer is made, and made again after each resize,
+// only when the context is made current on the window; a frame drawn before that is lost, and
+// a swap with no buffer at all crashes inside Qt. The program makes its context current once,
+// so there the platform makes it current on its window again before anything can draw: before
+// the loop dispatches an event, after each swap and after the program's own resizes.
 #include <GL/gl.h>
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <set>
 
@@ -37,7 +46,57 @@ TRenderContext* Valid(HGLRC Context) {
 
 constexpr int OnlyFormat = 1;
 
+// Only Wayland puts the frames through a buffer that makeCurrent sets up; on X the context stays
+// as wglMakeCurrent left it.
+bool FramesNeedMakeCurrent() {
+    static const bool Wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return Wayland;
+}
+
+// Makes the current context current again on its form window, so that Qt's buffer for the
+// window exists and has the window's size before the next frame is drawn.
+void RenewCurrentContext() {
+    static bool Renewing = false;
+    if (Renewing) return;
+    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    if (!Current || !Current->surface() || Current->surface()->surfaceClass() != QSurface::Window) return;
+    auto* Window = static_cast<QWindow*>(Current->surface());
+    if (!Window->handle()) return;
+    bool FormWindow = false;
+    for (const TDeviceContext* DC : DeviceContexts)
+        if (DC->Window == Window && DC->Context == Current) FormWindow = true;
+    if (!FormWindow) return;
+    Renewing = true;
+    Current->makeCurrent(Window);
+    Renewing = false;
+}
+
+// Sees every event before it is dispatched; timer ticks, posted calls and the form windows'
+// own events are what can draw a frame.
+class TRenewBeforeEvents : public QObject {
+protected:
+    bool eventFilter(QObject* Receiver, QEvent* Event) override {
+        const QEvent::Type Type = Event->type();
+        if (Type == QEvent::Timer || Type == QEvent::MetaCall || Receiver->isWindowType())
+            RenewCurrentContext();
+        return false;
+    }
+};
+
+void RenewBeforeEvents() {
+    static TRenewBeforeEvents* Filter = nullptr;
+    if (Filter || !QCoreApplication::instance()) return;
+    Filter = new TRenewBeforeEvents;
+    QCoreApplication::instance()->installEventFilter(Filter);
+}
+
 }  // namespace
+
+void RenewContextAfterResize(TQtFormWindow* Window) {
+    if (!FramesNeedMakeCurrent()) return;
+    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    if (Current && Current->surface() == Window) RenewCurrentContext();
+}
 
 QSurfaceFormat FormWindowFormat() {
     QSurfaceFormat Format;
@@ -140,6 +199,7 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
     if (Core::FailureInjected(PlatformTesting::TFailure::wglMakeCurrent, First)) return FALSE;
     if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
     DC->Context = &RC->Context;
+    if (FramesNeedMakeCurrent()) RenewBeforeEvents();
     // A window larger than the driver can render into fails inside the driver (llvmpipe runs
     // out of memory at 32767 x 32767); the window may grow only as far as a viewport can.
     GLint Largest[2] = {0, 0};
@@ -174,5 +234,7 @@ BOOL SwapBuffers(HDC DeviceContext) {
         return TRUE;
     }
     Context->swapBuffers(DC->Window);
+    // Qt may have taken a new size for the window during the swap.
+    if (FramesNeedMakeCurrent()) RenewCurrentContext();
     return TRUE;
 }

@@ -89,6 +89,7 @@ void TQtFormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
                        std::max(1, ToLogical(Height, Ratio) - Margins.top() - Margins.bottom()));
     if (Client != size()) {
         resize(Client);
+        RenewContextAfterResize(this);
         FTranslator.OwnResize();
     }
 }
@@ -98,6 +99,7 @@ void TQtFormWindow::SetClientSize(int Width, int Height) {
     const QSize Client(std::max(1, ToLogical(Width, Ratio)), std::max(1, ToLogical(Height, Ratio)));
     if (Client == size()) return;
     resize(Client);
+    RenewContextAfterResize(this);
     FTranslator.OwnResize();
 }
 
@@ -116,6 +118,7 @@ void TQtFormWindow::FitFrameOnce() {
                        std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
     if (Client != size()) {
         resize(Client);
+        RenewContextAfterResize(this);
         FTranslator.OwnResize();
     }
 }

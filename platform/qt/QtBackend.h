@@ -107,6 +107,10 @@ private:
 QSurfaceFormat FormWindowFormat();
 // Releases what the contexts hold on a window that is going away.
 void ForgetDeviceContext(TDeviceContext* DeviceContext);
+// After the program has resized the window: where frames go through a buffer that Qt sizes
+// when the context is made current (Wayland), the window's current context is made current
+// again before the size message draws.
+void RenewContextAfterResize(TQtFormWindow* Window);
 
 // The Windows virtual-key code of the physical key (VirtualKeys.cpp); 0 for none.
 WORD VirtualKeyOf(const QKeyEvent* Event);
