@@ -188,10 +188,21 @@ void TMessageTranslator::Key(QKeyEvent* Event, bool Down) {
     const bool AltGrKey = Event->key() == Qt::Key_AltGr;
     TShiftState Shift = ShiftOf(Event->modifiers());
     if (AltGrKey) Shift << ssCtrl << ssAlt;
+    // A modifier key counts itself as held while it goes down and no longer as it goes up, as
+    // the key state does on Win32 (Qt may tell either).
+    std::optional<TShiftStateItem> Own;
+    if (VirtualKey == VK_SHIFT)
+        Own = ssShift;
+    else if (VirtualKey == VK_CONTROL)
+        Own = ssCtrl;
+    else if (VirtualKey == VK_MENU && !AltGrKey)
+        Own = ssAlt;
+    if (Own && Down) Shift << *Own;
+    if (Own && !Down) Shift >> *Own;
     // Whether Alt and Ctrl are down as the key goes down or up; an Alt key counts as held both
     // ways, as on Win32 (Alt let go alone is WM_SYSKEYUP).
     const bool Alt = VirtualKey == VK_MENU || Shift.Contains(ssAlt);
-    const bool Ctrl = AltGrKey || (VirtualKey == VK_CONTROL ? Down : Shift.Contains(ssCtrl));
+    const bool Ctrl = AltGrKey || Shift.Contains(ssCtrl);
     // A key pressed while Alt is held without Ctrl, and F10, are system keys: the window
     // procedure gets WM_SYSKEYDOWN and WM_SYSKEYUP for them.
     const bool System = !Ctrl && (Alt || VirtualKey == VK_F10);
