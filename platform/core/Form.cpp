@@ -165,48 +165,43 @@ namespace {
 struct TFrame {
     int Left = 0, Top = 0, Width = 0, Height = 0;
 };
+
+// The outer frame, asked of the window once (the window system may have to be asked too).
+TFrame FrameOf(const TFormWindow& Window) {
+    TFrame F;
+    Window.FrameGeometry(F.Left, F.Top, F.Width, F.Height);
+    return F;
+}
 }  // namespace
 
-int TForm::GetLeft() const {
-    if (!FWindow) return FLeft;
-    TFrame F;
-    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
-    return F.Left;
-}
-int TForm::GetTop() const {
-    if (!FWindow) return FTop;
-    TFrame F;
-    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
-    return F.Top;
-}
-int TForm::GetWidth() const {
-    if (!FWindow) return FWidth;
-    TFrame F;
-    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
-    return F.Width;
-}
-int TForm::GetHeight() const {
-    if (!FWindow) return FHeight;
-    TFrame F;
-    FWindow->FrameGeometry(F.Left, F.Top, F.Width, F.Height);
-    return F.Height;
-}
+int TForm::GetLeft() const { return FWindow ? FrameOf(*FWindow).Left : FLeft; }
+int TForm::GetTop() const { return FWindow ? FrameOf(*FWindow).Top : FTop; }
+int TForm::GetWidth() const { return FWindow ? FrameOf(*FWindow).Width : FWidth; }
+int TForm::GetHeight() const { return FWindow ? FrameOf(*FWindow).Height : FHeight; }
 
 void TForm::SetLeft(int Value) {
     FLeft = Value;
-    if (FWindow) FWindow->SetFrameGeometry(FLeft, GetTop(), GetWidth(), GetHeight());
+    if (!FWindow) return;
+    const TFrame F = FrameOf(*FWindow);
+    FWindow->SetFrameGeometry(FLeft, F.Top, F.Width, F.Height);
 }
 void TForm::SetTop(int Value) {
     FTop = Value;
-    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), FTop, GetWidth(), GetHeight());
+    if (!FWindow) return;
+    const TFrame F = FrameOf(*FWindow);
+    FWindow->SetFrameGeometry(F.Left, FTop, F.Width, F.Height);
 }
 void TForm::SetWidth(int Value) {
     FWidth = Value;
-    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), GetTop(), FWidth, GetHeight());
+    if (!FWindow) return;
+    const TFrame F = FrameOf(*FWindow);
+    FWindow->SetFrameGeometry(F.Left, F.Top, FWidth, F.Height);
 }
 void TForm::SetHeight(int Value) {
     FHeight = Value;
-    if (FWindow) FWindow->SetFrameGeometry(GetLeft(), GetTop(), GetWidth(), FHeight);
+    if (!FWindow) return;
+    const TFrame F = FrameOf(*FWindow);
+    FWindow->SetFrameGeometry(F.Left, F.Top, F.Width, FHeight);
 }
 
 void TForm::Show() {
@@ -243,8 +238,10 @@ void TForm::Close() {
 
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_KEYDOWN: {
-        // The form has no child controls, so KeyPreview or not the form sees every key.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        // The form has no child controls, so KeyPreview or not the form sees every key, the
+        // system keys (held with Alt, and F10) too.
         if (OnKeyDown) {
             WORD Key = static_cast<WORD>(Message.WParam);
             OnKeyDown(this, Key, Backend::KeyShiftState());

@@ -1,5 +1,7 @@
-// The process entry: saves the arguments, runs the program's WinMain, then tears the
-// application down (its forms first, then the window system) and returns WinMain's result.
+// The process entry: saves the program's name, runs the program's WinMain with the command
+// line (which, as on Win32, the program may read or not), then tears the application down (its
+// forms first, then the window system) and returns WinMain's result. The arguments go no
+// further: the window system never sees them, so none of them changes the window or the display.
 #include <string>
 
 #include "../core/Backend.h"
@@ -8,7 +10,7 @@
 int WINAPI WinMain(HINSTANCE Instance, HINSTANCE PrevInstance, LPSTR CmdLine, int CmdShow);
 
 int main(int argc, char** argv) {
-    Core::SetCommandLine(argc, argv);
+    Core::SetCommandLine(argc > 0 ? 1 : 0, argv);
     std::string CommandLine;
     for (int I = 1; I < argc; ++I) {
         if (I > 1) CommandLine += ' ';

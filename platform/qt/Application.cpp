@@ -1,6 +1,7 @@
-// The Qt application and its loops: QApplication (boxes are widgets), the display check that
-// comes before it, the main loop, timed loops for tests, posted calls, embedded resources and
-// the screen. Qt's messages that report nothing wrong with the program are kept off stderr.
+// The Qt application and its loops: the backend's state, QApplication (boxes are widgets;
+// started without the process's arguments), the display check that comes before it, the main
+// loop, timed loops for tests, posted calls, embedded resources and the screen. Qt's messages
+// that report nothing wrong with the program are kept off stderr.
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <sys/socket.h>
@@ -21,16 +23,19 @@
 
 #include "qt/QtBackend.h"
 
-namespace {
+TQtBackendState& QtBackend() {
+    // Built in place on first use and never destroyed (see QtBackend.h).
+    alignas(TQtBackendState) static unsigned char Storage[sizeof(TQtBackendState)];
+    static TQtBackendState* const State = new (Storage) TQtBackendState();
+    return *State;
+}
 
-QApplication* TheApplication = nullptr;
-QEventLoop* MainLoop = nullptr;
-QtMessageHandler PreviousHandler = nullptr;
+namespace {
 
 void FilterMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
     // Running as a user without a session (CI, Xvfb) is normal for this program.
     if (Message.startsWith(QLatin1String("QStandardPaths: "))) return;
-    if (PreviousHandler) PreviousHandler(Type, Context, Message);
+    if (QtMessageHandler Previous = QtBackend().PreviousHandler) Previous(Type, Context, Message);
 }
 
 std::string BaseName(const char* Path) {
@@ -103,10 +108,18 @@ void CheckDisplay(const char* Program) {
 namespace Backend {
 
 void Initialize(int& Argc, char** Argv) {
-    if (TheApplication) return;
-    CheckDisplay(Argc > 0 ? Argv[0] : nullptr);
-    PreviousHandler = qInstallMessageHandler(FilterMessages);
-    TheApplication = new QApplication(Argc, Argv);
+    TQtBackendState& State = QtBackend();
+    if (State.Application) return;
+    const char* Program = Argc > 0 && Argv ? Argv[0] : nullptr;
+    CheckDisplay(Program);
+    // The program takes no command line: Qt gets its name alone. The environment (DISPLAY,
+    // WAYLAND_DISPLAY, QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...) still chooses the display.
+    State.ProgramName = Program && *Program ? Program : "kadrant";
+    State.ToolkitArgc = 1;
+    State.ToolkitArgv[0] = State.ProgramName.data();
+    State.ToolkitArgv[1] = nullptr;
+    State.PreviousHandler = qInstallMessageHandler(FilterMessages);
+    State.Application = new QApplication(State.ToolkitArgc, State.ToolkitArgv);
     // The program decides when it ends (the main form's close), not Qt.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The program's icon, when it carries one, is every window's icon.
@@ -114,23 +127,25 @@ void Initialize(int& Argc, char** Argv) {
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
 
-bool Initialized() { return TheApplication != nullptr; }
+bool Initialized() { return QtBackend().Application != nullptr; }
 
 void Shutdown() {
-    delete TheApplication;
-    TheApplication = nullptr;
+    TQtBackendState& State = QtBackend();
+    delete State.Application;
+    State.Application = nullptr;
 }
 
 void RunLoop() {
+    TQtBackendState& State = QtBackend();
     QEventLoop Loop;
-    QEventLoop* Outer = MainLoop;
-    MainLoop = &Loop;
+    QEventLoop* Outer = State.MainLoop;
+    State.MainLoop = &Loop;
     Loop.exec();
-    MainLoop = Outer;
+    State.MainLoop = Outer;
 }
 
 void ExitLoop() {
-    if (MainLoop) MainLoop->exit(0);
+    if (QEventLoop* Loop = QtBackend().MainLoop) Loop->exit(0);
 }
 
 void ProcessEvents(int Milliseconds) {
@@ -144,7 +159,7 @@ void ProcessEvents(int Milliseconds) {
 }
 
 void Post(std::function<void()> Function) {
-    QMetaObject::invokeMethod(TheApplication, std::move(Function), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QtBackend().Application, std::move(Function), Qt::QueuedConnection);
 }
 
 bool LoadResource(const std::string& Name, std::vector<std::uint8_t>& Data) {

@@ -9,7 +9,6 @@
 #include "qt/QtBackend.h"
 
 namespace {
-std::vector<QMessageBox*> OpenBoxes;
 
 QMessageBox::Icon IconOf(UINT Style) {
     switch (Style & 0xF0) {
@@ -37,6 +36,7 @@ int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
         Dialog.winId();
         if (QWindow* Handle = Dialog.windowHandle()) Handle->setTransientParent(Window);
     }
+    std::vector<QMessageBox*>& OpenBoxes = QtBackend().OpenBoxes;
     OpenBoxes.push_back(&Dialog);
     if (Shown) {
         const auto Callback = Shown;
@@ -49,6 +49,7 @@ int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
 }
 
 bool CloseOpenBox() {
+    const std::vector<QMessageBox*>& OpenBoxes = QtBackend().OpenBoxes;
     if (OpenBoxes.empty()) return false;
     QMessageBox* Box = OpenBoxes.back();
     if (QAbstractButton* Ok = Box->button(QMessageBox::Ok))

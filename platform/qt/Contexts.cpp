@@ -20,28 +20,24 @@
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <set>
 
 #include "qt/QtBackend.h"
-
-namespace {
 
 struct TRenderContext {
     QOpenGLContext Context;
     bool MadeCurrent = false;
 };
 
-std::set<TDeviceContext*> DeviceContexts;
-std::set<TRenderContext*> RenderContexts;
+namespace {
 
 TDeviceContext* Valid(HDC DeviceContext) {
     auto* DC = reinterpret_cast<TDeviceContext*>(DeviceContext);
-    return DeviceContexts.count(DC) ? DC : nullptr;
+    return QtBackend().DeviceContexts.count(DC) ? DC : nullptr;
 }
 
 TRenderContext* Valid(HGLRC Context) {
     auto* RC = reinterpret_cast<TRenderContext*>(Context);
-    return RenderContexts.count(RC) ? RC : nullptr;
+    return QtBackend().RenderContexts.count(RC) ? RC : nullptr;
 }
 
 constexpr int OnlyFormat = 1;
@@ -63,7 +59,7 @@ void RenewCurrentContext() {
     auto* Window = static_cast<QWindow*>(Current->surface());
     if (!Window->handle()) return;
     bool FormWindow = false;
-    for (const TDeviceContext* DC : DeviceContexts)
+    for (const TDeviceContext* DC : QtBackend().DeviceContexts)
         if (DC->Window == Window && DC->Context == Current) FormWindow = true;
     if (!FormWindow) return;
     Renewing = true;
@@ -118,7 +114,7 @@ TDeviceContext* TQtFormWindow::DeviceContext() {
     if (!FDeviceContext) {
         FDeviceContext = std::make_unique<TDeviceContext>();
         FDeviceContext->Window = this;
-        DeviceContexts.insert(FDeviceContext.get());
+        QtBackend().DeviceContexts.insert(FDeviceContext.get());
     }
     return FDeviceContext.get();
 }
@@ -126,7 +122,7 @@ TDeviceContext* TQtFormWindow::DeviceContext() {
 void ForgetDeviceContext(TDeviceContext* DeviceContext) {
     QOpenGLContext* Current = QOpenGLContext::currentContext();
     if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
-    DeviceContexts.erase(DeviceContext);
+    QtBackend().DeviceContexts.erase(DeviceContext);
 }
 
 HDC GetDC(HWND Window) {
@@ -182,7 +178,7 @@ HGLRC wglCreateContext(HDC DeviceContext) {
     Format.setProfile(QSurfaceFormat::CompatibilityProfile);
     RC->Context.setFormat(Format);
     if (!RC->Context.create()) return nullptr;
-    RenderContexts.insert(RC.get());
+    QtBackend().RenderContexts.insert(RC.get());
     return reinterpret_cast<HGLRC>(RC.release());
 }
 
@@ -215,9 +211,9 @@ BOOL wglDeleteContext(HGLRC Context) {
     TRenderContext* RC = Valid(Context);
     if (!RC) return FALSE;
     if (QOpenGLContext::currentContext() == &RC->Context) RC->Context.doneCurrent();
-    for (TDeviceContext* DC : DeviceContexts)
+    for (TDeviceContext* DC : QtBackend().DeviceContexts)
         if (DC->Context == &RC->Context) DC->Context = nullptr;
-    RenderContexts.erase(RC);
+    QtBackend().RenderContexts.erase(RC);
     delete RC;
     return TRUE;
 }

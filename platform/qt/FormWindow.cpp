@@ -10,9 +10,6 @@
 #include "qt/QtBackend.h"
 
 namespace {
-int ToLogical(int Device, qreal Ratio) { return static_cast<int>(std::lround(Device / Ratio)); }
-int ToDevice(int Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
-
 TWindowState FromQt(Qt::WindowState State) {
     if (State & Qt::WindowMinimized) return TWindowState::Minimized;
     if (State & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::Maximized;
@@ -73,34 +70,40 @@ void TQtFormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) 
 }
 
 void TQtFormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
-    const qreal Ratio = devicePixelRatio();
     const QMargins Margins = this->Margins();
     FOuterLeft = Left;
     FOuterTop = Top;
     FOuterWidth = Width;
     FOuterHeight = Height;
-    const QPoint Position(ToLogical(Left, Ratio), ToLogical(Top, Ratio));
     // With the margins known the client is placed, which every window manager honours.
     if (Margins.isNull())
-        setFramePosition(Position);
+        setFramePosition(OuterPosition());
     else
-        setPosition(Position + QPoint(Margins.left(), Margins.top()));
-    const QSize Client(std::max(1, ToLogical(Width, Ratio) - Margins.left() - Margins.right()),
-                       std::max(1, ToLogical(Height, Ratio) - Margins.top() - Margins.bottom()));
-    if (Client != size()) {
-        resize(Client);
-        RenewContextAfterResize(this);
-        FTranslator.OwnResize();
-    }
+        setPosition(OuterPosition() + QPoint(Margins.left(), Margins.top()));
+    ResizeClient(ClientInOuter(Margins));
 }
 
-void TQtFormWindow::SetClientSize(int Width, int Height) {
+QPoint TQtFormWindow::OuterPosition() const {
     const qreal Ratio = devicePixelRatio();
-    const QSize Client(std::max(1, ToLogical(Width, Ratio)), std::max(1, ToLogical(Height, Ratio)));
+    return QPoint(ToLogical(FOuterLeft, Ratio), ToLogical(FOuterTop, Ratio));
+}
+
+QSize TQtFormWindow::ClientInOuter(const QMargins& Margins) const {
+    const qreal Ratio = devicePixelRatio();
+    return QSize(std::max(1, ToLogical(FOuterWidth, Ratio) - Margins.left() - Margins.right()),
+                 std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
+}
+
+void TQtFormWindow::ResizeClient(const QSize& Client) {
     if (Client == size()) return;
     resize(Client);
     RenewContextAfterResize(this);
     FTranslator.OwnResize();
+}
+
+void TQtFormWindow::SetClientSize(int Width, int Height) {
+    const qreal Ratio = devicePixelRatio();
+    ResizeClient(QSize(std::max(1, ToLogical(Width, Ratio)), std::max(1, ToLogical(Height, Ratio))));
 }
 
 void TQtFormWindow::FitFrameOnce() {
@@ -109,18 +112,10 @@ void TQtFormWindow::FitFrameOnce() {
     if (Margins.isNull()) return;
     FFrameFitted = true;
     if (FTranslator.State() != TWindowState::Normal) return;
-    const qreal Ratio = devicePixelRatio();
-    const QPoint Position(ToLogical(FOuterLeft, Ratio), ToLogical(FOuterTop, Ratio));
     // Some window managers place the client where the frame was asked to be; the client is
     // moved by the margins, which are known now.
-    if (framePosition() != Position) setPosition(Position + QPoint(Margins.left(), Margins.top()));
-    const QSize Client(std::max(1, ToLogical(FOuterWidth, Ratio) - Margins.left() - Margins.right()),
-                       std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
-    if (Client != size()) {
-        resize(Client);
-        RenewContextAfterResize(this);
-        FTranslator.OwnResize();
-    }
+    if (framePosition() != OuterPosition()) setPosition(OuterPosition() + QPoint(Margins.left(), Margins.top()));
+    ResizeClient(ClientInOuter(Margins));
 }
 
 void TQtFormWindow::ShowCommand(int Command) {

@@ -11,24 +11,20 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
-#include <cmath>
+#include <cstdint>
 
 #include "platform/Forms.h"
 #include "qt/QtBackend.h"
 
 namespace {
 
-// The shift state of the key message being delivered, for the form's OnKeyDown.
-bool KeyDelivery = false;
-Qt::KeyboardModifiers KeyModifiers;
-
-int ToDevice(qreal Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
-
 WPARAM KeyState(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers) {
     WPARAM State = 0;
     if (Buttons & Qt::LeftButton) State |= MK_LBUTTON;
     if (Buttons & Qt::RightButton) State |= MK_RBUTTON;
     if (Buttons & Qt::MiddleButton) State |= MK_MBUTTON;
+    if (Buttons & Qt::XButton1) State |= MK_XBUTTON1;
+    if (Buttons & Qt::XButton2) State |= MK_XBUTTON2;
     if (Modifiers & Qt::ShiftModifier) State |= MK_SHIFT;
     if (Modifiers & Qt::ControlModifier) State |= MK_CONTROL;
     return State;
@@ -39,15 +35,33 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers) {
     if (Modifiers & Qt::ShiftModifier) Shift << ssShift;
     if (Modifiers & Qt::ControlModifier) Shift << ssCtrl;
     if (Modifiers & Qt::AltModifier) Shift << ssAlt;
+    // AltGr (the third level of the layout) is Ctrl and Alt together on Win32.
+    if (Modifiers & Qt::GroupSwitchModifier) Shift << ssCtrl << ssAlt;
     return Shift;
 }
+
+// The key message's LParam: repeat count 1, scan code, extended key, context code (Alt held),
+// previous state and transition.
+LPARAM KeyData(unsigned ScanCode, bool Extended, bool Alt, bool Down, bool Repeat) {
+    std::uint32_t Data = 1;
+    Data |= (ScanCode & 0xFFu) << 16;
+    if (Extended) Data |= 1u << 24;
+    if (Alt) Data |= 1u << 29;
+    if (Repeat || !Down) Data |= 1u << 30;
+    if (!Down) Data |= 1u << 31;
+    return static_cast<LPARAM>(Data);
+}
+
+// The scan code of Win32's left Ctrl, which the system sends along with AltGr.
+constexpr unsigned LeftControlScanCode = 0x1D;
 
 }  // namespace
 
 namespace Backend {
 
 TShiftState KeyShiftState() {
-    return ShiftOf(KeyDelivery ? KeyModifiers : QGuiApplication::queryKeyboardModifiers());
+    const std::optional<TShiftState>& Shift = QtBackend().KeyShift;
+    return Shift ? *Shift : ShiftOf(QGuiApplication::queryKeyboardModifiers());
 }
 
 }  // namespace Backend
@@ -169,18 +183,43 @@ bool TMessageTranslator::Translate(QEvent* Event) {
 void TMessageTranslator::Key(QKeyEvent* Event, bool Down) {
     const WORD VirtualKey = VirtualKeyOf(Event);
     if (!VirtualKey) return;
-    LPARAM Data = 1;
-    Data |= static_cast<LPARAM>((Event->nativeScanCode() > 8 ? Event->nativeScanCode() - 8 : 0) & 0xFF) << 16;
-    if (Event->modifiers() & Qt::AltModifier) Data |= LPARAM(1) << 29;
-    if (Event->isAutoRepeat() || !Down) Data |= LPARAM(1) << 30;
-    if (!Down) Data |= LPARAM(1) << 31;
-    const bool Outer = KeyDelivery;
-    const Qt::KeyboardModifiers OuterModifiers = KeyModifiers;
-    KeyDelivery = true;
-    KeyModifiers = Event->modifiers();
-    Deliver(Down ? WM_KEYDOWN : WM_KEYUP, VirtualKey, static_cast<LPARAM>(static_cast<std::uint32_t>(Data)));
-    KeyDelivery = Outer;
-    KeyModifiers = OuterModifiers;
+    // AltGr comes as two keys, Ctrl and then the right Alt, and the keys pressed with it carry
+    // Ctrl and Alt: Win32 programs see it as Ctrl+Alt.
+    const bool AltGrKey = Event->key() == Qt::Key_AltGr;
+    TShiftState Shift = ShiftOf(Event->modifiers());
+    if (AltGrKey) Shift << ssCtrl << ssAlt;
+    // A modifier key counts itself as held while it goes down and no longer as it goes up, as
+    // the key state does on Win32 (Qt may tell either).
+    std::optional<TShiftStateItem> Own;
+    if (VirtualKey == VK_SHIFT)
+        Own = ssShift;
+    else if (VirtualKey == VK_CONTROL)
+        Own = ssCtrl;
+    else if (VirtualKey == VK_MENU && !AltGrKey)
+        Own = ssAlt;
+    if (Own && Down) Shift << *Own;
+    if (Own && !Down) Shift >> *Own;
+    // Whether Alt and Ctrl are down as the key goes down or up; an Alt key counts as held both
+    // ways, as on Win32 (Alt let go alone is WM_SYSKEYUP).
+    const bool Alt = VirtualKey == VK_MENU || Shift.Contains(ssAlt);
+    const bool Ctrl = AltGrKey || Shift.Contains(ssCtrl);
+    // A key pressed while Alt is held without Ctrl, and F10, are system keys: the window
+    // procedure gets WM_SYSKEYDOWN and WM_SYSKEYUP for them.
+    const bool System = !Ctrl && (Alt || VirtualKey == VK_F10);
+    const UINT Msg = System ? (Down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (Down ? WM_KEYDOWN : WM_KEYUP);
+    const unsigned ScanCode = Event->nativeScanCode() > 8 ? Event->nativeScanCode() - 8 : 0;
+    if (AltGrKey) DeliverKey(Msg, VK_CONTROL, KeyData(LeftControlScanCode, false, true, Down, false), Shift);
+    DeliverKey(Msg, VirtualKey, KeyData(ScanCode, AltGrKey, Alt, Down, Event->isAutoRepeat()), Shift);
+    // What the default window procedure does with Alt+F4: the window's close command.
+    if (System && Down && Alt && VirtualKey == VK_F4) Deliver(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void TMessageTranslator::DeliverKey(UINT Msg, WORD VirtualKey, LPARAM Data, TShiftState Shift) {
+    std::optional<TShiftState>& Current = QtBackend().KeyShift;
+    const std::optional<TShiftState> Outer = Current;
+    Current = Shift;
+    Deliver(Msg, VirtualKey, Data);
+    Current = Outer;
 }
 
 void TMessageTranslator::Mouse(QEvent* Event) {
@@ -202,6 +241,14 @@ void TMessageTranslator::Mouse(QEvent* Event) {
         case Qt::MiddleButton:
             Msg = Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
             break;
+        case Qt::XButton1:
+            Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+            Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON1), Position);
+            return;
+        case Qt::XButton2:
+            Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+            Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON2), Position);
+            return;
         default:
             return;
         }

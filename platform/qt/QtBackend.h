@@ -1,17 +1,58 @@
-// Internal to the Qt backend: the form window, its message translator, the device context,
-// and the X11 helpers. Nothing outside platform/qt includes this.
+// Internal to the Qt backend: its state, the form window, its message translator, the device
+// context, and the X11 helpers. Nothing outside platform/qt includes this.
 #pragma once
 
 #include <QWindow>
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/Backend.h"
 
+class QApplication;
 class QEvent;
+class QEventLoop;
 class QKeyEvent;
+class QMessageBox;
 class QOpenGLContext;
 class TQtFormWindow;
+struct TDeviceContext;
+struct TRenderContext;
+
+// Logical (Qt) and device (Win32) pixels.
+inline int ToLogical(qreal Device, qreal Ratio) { return static_cast<int>(std::lround(Device / Ratio)); }
+inline int ToDevice(qreal Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
+
+// Everything the Qt backend keeps between calls, in one place. There is one instance,
+// QtBackend(), for the life of the process: it is never destroyed, because forms that are
+// left at exit go after every other static and still tell the backend that they are gone.
+struct TQtBackendState {
+    // Application.cpp: the toolkit and the loop that Run is in.
+    QApplication* Application = nullptr;
+    QEventLoop* MainLoop = nullptr;
+    QtMessageHandler PreviousHandler = nullptr;
+    // The toolkit is given the program's name and no other argument (it would act on -style,
+    // -geometry, -platform, ...); Qt keeps the argc and argv it was given for its lifetime.
+    std::string ProgramName;
+    int ToolkitArgc = 0;
+    char* ToolkitArgv[2] = {nullptr, nullptr};
+
+    // Contexts.cpp: the live device and rendering contexts; a handle is valid when it is here.
+    std::set<TDeviceContext*> DeviceContexts;
+    std::set<TRenderContext*> RenderContexts;
+
+    // Boxes.cpp: the boxes that are open, the innermost last.
+    std::vector<QMessageBox*> OpenBoxes;
+
+    // MessageTranslator.cpp: the shift state of the key message being delivered, for the
+    // form's OnKeyDown; none outside a key message.
+    std::optional<TShiftState> KeyShift;
+};
+
+TQtBackendState& QtBackend();
 
 // A window's one device context (Contexts.cpp).
 struct TDeviceContext {
@@ -50,6 +91,8 @@ private:
     void Mouse(QEvent* Event);
     void Wheel(QEvent* Event);
     void Key(QKeyEvent* Event, bool Down);
+    // Delivers a key message with the shift state that the form's OnKeyDown is to see.
+    void DeliverKey(UINT Msg, WORD VirtualKey, LPARAM Data, TShiftState Shift);
 
     TQtFormWindow* FWindow;
     TWindowState FState = TWindowState::Normal;
@@ -97,6 +140,13 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    // The outer frame's position that the form asked for, logical pixels.
+    QPoint OuterPosition() const;
+    // The client size that fills the outer size the form asked for within these margins.
+    QSize ClientInOuter(const QMargins& Margins) const;
+    // Resizes the client as the program's own resize (WM_SIZE at once) if it changes.
+    void ResizeClient(const QSize& Client);
+
     TMessageTranslator FTranslator;
     std::unique_ptr<TDeviceContext> FDeviceContext;
     int FOuterLeft = 0, FOuterTop = 0, FOuterWidth = 0, FOuterHeight = 0;

@@ -117,7 +117,8 @@ WORD FromQtKey(int Key) {
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return VK_MENU;
     case Qt::Key_Equal:
     case Qt::Key_Plus: return VK_OEM_PLUS;
     case Qt::Key_Minus:

@@ -52,9 +52,9 @@ public:
 
     static const TPublished& Published();
 
-    // The form's own processing of a message: OnKeyDown for WM_KEYDOWN (WParam then holds the
-    // key as the handler left it), the close protocol for WM_CLOSE, the window commands of
-    // WM_SYSCOMMAND. Descendants override it and call it first.
+    // The form's own processing of a message: OnKeyDown for WM_KEYDOWN and WM_SYSKEYDOWN
+    // (WParam then holds the key as the handler left it), the close protocol for WM_CLOSE, the
+    // window commands of WM_SYSCOMMAND. Descendants override it and call it first.
     virtual void WndProc(TMessage& Message);
 
     // Applies the form resource's values that a descendant's properties store, if not done yet.

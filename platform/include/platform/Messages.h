@@ -44,6 +44,8 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_XBUTTONDOWN = 0x020B;
+constexpr UINT WM_XBUTTONUP = 0x020C;
 constexpr UINT WM_SIZING = 0x0214;
 
 // WM_SIZE size types
@@ -67,6 +69,11 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr WPARAM MK_XBUTTON1 = 0x0020;
+constexpr WPARAM MK_XBUTTON2 = 0x0040;
+// WM_XBUTTONDOWN/UP: which side button, in the high word of WParam
+constexpr std::uint16_t XBUTTON1 = 0x0001;
+constexpr std::uint16_t XBUTTON2 = 0x0002;
 
 // WM_SYSCOMMAND commands; the four low bits are the system's own
 constexpr WPARAM SC_SIZE = 0xF000;
