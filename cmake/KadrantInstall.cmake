@@ -3,7 +3,7 @@
 # Under the prefix:
 #   lib/                          static libraries: kadrant_platform_core, kadrant_platform,
 #                                 kadrant_platform_main (main() calling WinMain), kadrant_framework
-#   include/kadrant/              Kadrant.h, Teksturowanie.h, platform/*.h
+#   include/kadrant/              Kadrant.h, KadrantVersion.h, Teksturowanie.h, platform/*.h
 #   lib/cmake/Kadrant/            find_package(Kadrant): Kadrant::framework, Kadrant::platform,
 #                                 Kadrant::platform_main, Kadrant::platform_core, Kadrant::formconv
 #                                 and kadrant_add_forms
@@ -14,7 +14,15 @@
 #   libexec/kadrant/kadrant       the demo itself
 #   share/kadrant/                the demo's textures
 #   share/applications/kadrant.desktop, share/icons/hicolor/<N>x<N>/apps/kadrant.png
+#   share/man/man6/kadrant.6.gz, share/man/man1/kadrant_formconv.1.gz
+#   share/doc/<package>/          copyright and changelog.Debian.gz
 # Every path is relative to the prefix, so the tree works wherever it is unpacked.
+#
+# Two install components, which are also the two Debian packages:
+#   demo  -> kadrant         the program, its textures, launcher, desktop entry, icons, man page
+#   dev   -> libkadrant-dev  libraries, headers, CMake and pkg-config files, the converter
+# Configured with CMAKE_INSTALL_PREFIX=/usr (packaging/build-deb.sh does that), GNUInstallDirs
+# puts the libraries into the multiarch folder lib/<triplet>.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -38,31 +46,51 @@ endforeach()
 set_property(TARGET kadrant_platform_core APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
 
 install(TARGETS ${kadrant_export_targets} EXPORT KadrantTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
+# install/strip strips programs only. Static libraries lose their debugging information the way
+# Debian's own packages do (dh_strip's options), when the install strips.
+if(CMAKE_STRIP)
+  string(CONFIGURE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+      file(GLOB kadrant_archives "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_LIBDIR@/libkadrant_*.a")
+      foreach(archive IN LISTS kadrant_archives)
+        execute_process(COMMAND "@CMAKE_STRIP@" --strip-debug --remove-section=.comment --remove-section=.note
+                                --enable-deterministic-archives "${archive}" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()
+  ]] kadrant_strip_archives @ONLY)
+  install(CODE "${kadrant_strip_archives}" COMPONENT dev)
+endif()
 
 file(GLOB kadrant_platform_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/include/platform/*.h")
-install(FILES ${kadrant_platform_headers} DESTINATION "${KADRANT_INCLUDE_DIR}/platform")
+# The tests' seams are no part of what programs build against.
+list(FILTER kadrant_platform_headers EXCLUDE REGEX "/PlatformTesting\\.h$")
+install(FILES ${kadrant_platform_headers} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)
 foreach(header Kadrant.h Teksturowanie.h)
   if(EXISTS "${PROJECT_SOURCE_DIR}/framework/${header}")
-    install(FILES "${PROJECT_SOURCE_DIR}/framework/${header}" DESTINATION "${KADRANT_INCLUDE_DIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/framework/${header}" DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
   endif()
 endforeach()
+# The version macros, made by framework/CMakeLists.txt from the project's version.
+install(FILES "${PROJECT_BINARY_DIR}/framework/include/KadrantVersion.h" DESTINATION "${KADRANT_INCLUDE_DIR}"
+        COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
-# CMake package
+# CMake package. A program written for 1.0 builds against every 1.x: the major version
+# changes when the interface breaks.
 
-install(EXPORT KadrantTargets NAMESPACE Kadrant:: DESTINATION "${KADRANT_CMAKE_DIR}")
+install(EXPORT KadrantTargets NAMESPACE Kadrant:: DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KadrantConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
   INSTALL_DESTINATION "${KADRANT_CMAKE_DIR}")
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
               "${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
               "${CMAKE_CURRENT_LIST_DIR}/KadrantForms.cmake"
-        DESTINATION "${KADRANT_CMAKE_DIR}")
+        DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
 # pkg-config: the prefix is found from the file's own place, like the CMake package's.
@@ -70,82 +98,156 @@ install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
 file(RELATIVE_PATH KADRANT_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
 string(REGEX REPLACE "/$" "" KADRANT_PC_TO_PREFIX "${KADRANT_PC_TO_PREFIX}")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/kadrant.pc.in" "${PROJECT_BINARY_DIR}/kadrant.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/kadrant.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+install(FILES "${PROJECT_BINARY_DIR}/kadrant.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
-# The demo, its textures, launcher, desktop entry and icons
+# The demo, its textures, launcher, desktop entry, icons and man page (component demo)
 
 set(KADRANT_DEMO_TEXTURES tekstura1.bmp tekstura2.bmp tekstura3.bmp)
-set(KADRANT_DEMO_ICON "${PROJECT_SOURCE_DIR}/demo/kadrant.png" CACHE FILEPATH
-    "The demo's 32 x 32 icon, from which the other hicolor sizes are made")
-set(KADRANT_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 if(TARGET kadrant)
-  install(TARGETS kadrant RUNTIME DESTINATION "${KADRANT_DEMO_EXEC_DIR}")
+  install(TARGETS kadrant RUNTIME DESTINATION "${KADRANT_DEMO_EXEC_DIR}" COMPONENT demo)
   set(kadrant_textures)
   foreach(texture IN LISTS KADRANT_DEMO_TEXTURES)
     list(APPEND kadrant_textures "$<TARGET_FILE_DIR:kadrant>/${texture}")
   endforeach()
-  install(FILES ${kadrant_textures} DESTINATION "${KADRANT_DEMO_DATA_DIR}")
+  install(FILES ${kadrant_textures} DESTINATION "${KADRANT_DEMO_DATA_DIR}" COMPONENT demo)
 
   file(RELATIVE_PATH KADRANT_LAUNCHER_TO_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_DATA_DIR}")
   file(RELATIVE_PATH KADRANT_LAUNCHER_TO_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_EXEC_DIR}")
   configure_file("${CMAKE_CURRENT_LIST_DIR}/kadrant-launcher.sh.in" "${PROJECT_BINARY_DIR}/launcher/kadrant" @ONLY)
-  install(PROGRAMS "${PROJECT_BINARY_DIR}/launcher/kadrant" DESTINATION "${CMAKE_INSTALL_BINDIR}")
-endif()
+  install(PROGRAMS "${PROJECT_BINARY_DIR}/launcher/kadrant" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT demo)
 
-if(EXISTS "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop")
-  install(FILES "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-endif()
+  if(EXISTS "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop")
+    install(FILES "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
+            COMPONENT demo)
+  endif()
 
-if(EXISTS "${KADRANT_DEMO_ICON}")
+  # The icon is drawn at 16, 32 and 48 pixels (demo/icons, demo/kadrant.png: pixel art on a
+  # transparent background); the larger sizes are whole multiples of a drawn one, scaled by point
+  # sampling so that its pixels stay sharp squares.
+  set(kadrant_drawn_icons 16 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-16.png"
+                          32 "${PROJECT_SOURCE_DIR}/demo/kadrant.png"
+                          48 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-48.png")
+  set(kadrant_scaled_icons 64 32 96 48 128 32 256 32)
+  while(kadrant_drawn_icons)
+    list(POP_FRONT kadrant_drawn_icons size icon)
+    install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+            RENAME kadrant.png COMPONENT demo)
+    set(kadrant_icon_${size} "${icon}")
+  endwhile()
   find_program(KADRANT_CONVERT NAMES convert DOC "ImageMagick's convert, which scales the icon")
   if(KADRANT_CONVERT)
     set(icon_outputs)
-    foreach(size IN LISTS KADRANT_ICON_SIZES)
+    while(kadrant_scaled_icons)
+      list(POP_FRONT kadrant_scaled_icons size from)
       set(icon "${PROJECT_BINARY_DIR}/icons/${size}x${size}/kadrant.png")
-      # A small pixel-art icon: point sampling keeps its edges sharp when it grows.
       add_custom_command(OUTPUT "${icon}"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/icons/${size}x${size}"
-        COMMAND "${KADRANT_CONVERT}" "${KADRANT_DEMO_ICON}" -filter point -resize "${size}x${size}!" "PNG32:${icon}"
-        DEPENDS "${KADRANT_DEMO_ICON}"
+        COMMAND "${KADRANT_CONVERT}" "${kadrant_icon_${from}}" -filter point -resize "${size}x${size}!"
+                "PNG32:${icon}"
+        DEPENDS "${kadrant_icon_${from}}"
         COMMENT "Icon ${size}x${size}"
         VERBATIM)
       list(APPEND icon_outputs "${icon}")
-      install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
-    endforeach()
+      install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+              COMPONENT demo)
+    endwhile()
     add_custom_target(kadrant_icons ALL DEPENDS ${icon_outputs})
   else()
-    message(WARNING "convert (ImageMagick) not found: only the 32x32 icon is installed")
-    install(FILES "${KADRANT_DEMO_ICON}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps"
-            RENAME kadrant.png)
+    message(WARNING "convert (ImageMagick) not found: only the drawn icon sizes are installed")
   endif()
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# Debian package: cpack -G DEB in the build folder
+# Man pages and the Debian documentation: copyright (machine-readable, DEP-5) and the Debian
+# changelog, in each package's share/doc/<package> folder. gzip -9n, as Debian wants them: the
+# best compression and no time stamp in the file.
+
+set(KADRANT_DEMO_PACKAGE kadrant)
+set(KADRANT_DEV_PACKAGE libkadrant-dev)
+find_program(KADRANT_GZIP NAMES gzip REQUIRED)
+set(kadrant_compressed)
+function(kadrant_gzip source output)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND "${KADRANT_GZIP}" -9n -c "${source}" > "${output}"
+    DEPENDS "${source}"
+    VERBATIM)
+  set(kadrant_compressed ${kadrant_compressed} "${output}" PARENT_SCOPE)
+endfunction()
+
+kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz")
+kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant_formconv.1" "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz")
+install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
+        COMPONENT dev)
+set(kadrant_components dev)
+if(TARGET kadrant)
+  kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant.6" "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz")
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
+          COMPONENT demo)
+  list(PREPEND kadrant_components demo)
+endif()
+add_custom_target(kadrant_packaging_files ALL DEPENDS ${kadrant_compressed})
+foreach(component IN LISTS kadrant_components)
+  string(TOUPPER "${component}" upper)
+  set(package "${KADRANT_${upper}_PACKAGE}")
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${package}" COMPONENT ${component})
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in"
+                 "${PROJECT_BINARY_DIR}/packaging/lintian/${package}" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/lintian/${package}"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT ${component})
+endforeach()
+
+# ---------------------------------------------------------------------------------------------
+# Debian packages: packaging/build-deb.sh configures a tree for /usr with the distribution's
+# hardening flags, builds it and runs cpack -G DEB, which makes one package per component.
+#
+# Lintian (--pedantic --info) reports no error, no warning and no note on either package. One
+# warning is overridden in the packages themselves (packaging/lintian-overrides.in):
+# initial-upload-closes-no-bugs, which asks the first Debian revision to close the bug that
+# announced the package for Debian; these packages are not uploaded there.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kadrant)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kadrant")
 set(CPACK_PACKAGE_CONTACT "Kadrant developers <kadrant-dev@lists.example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "OpenGL view-form framework for C++ programs, with its demo")
-# One paragraph, wrapped as a Debian description's lines are.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "TKadrant is a form that is an OpenGL view: it renders a whole frame whenever\n"
-  "something changes, lets the user orbit, pan and zoom with the mouse and keeps\n"
-  "the scene turning after a flick. The package holds the demo (a textured,\n"
-  "shiny cube mirrored in a checkered floor), the static libraries, their\n"
-  "headers, a CMake package and a pkg-config file.")
-# Strips the programs; static libraries are left as they are.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${kadrant_components})
+# The stripped install: programs by CMake, static libraries by the install code above.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The first Debian revision of this upstream version: it goes with packaging/changelog.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6, libqt6gui6, libqt6widgets6, libqt6opengl6, libgl1, libglu1-mesa, libjpeg62-turbo, libx11-6")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kadrant.example.org")
+# The libraries the programs load, found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME ${KADRANT_DEMO_PACKAGE})
+set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
+string(CONCAT CPACK_DEBIAN_DEMO_DESCRIPTION
+  "OpenGL demo of a textured cube mirrored in a checkered floor\n"
+  "A shiny, textured cube floats over a translucent checkered floor that\n"
+  "mirrors it, under a diffuse light and a spotlight. It turns on its own;\n"
+  "the mouse turns, pans and zooms the view, and keys switch the lights,\n"
+  "blending, antialiasing, fog, a room box and the textures.\n"
+  "\n"
+  "The program is built on the Kadrant view-form framework (libkadrant-dev).")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KADRANT_DEV_PACKAGE})
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# The static libraries' own dependencies, as the CMake package finds them (KadrantConfig.cmake).
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libgl-dev, libglu1-mesa-dev, libjpeg62-turbo-dev, libx11-dev")
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
+  "OpenGL view-form framework for C++ programs\n"
+  "TKadrant is a form that is an OpenGL view: it renders a whole frame\n"
+  "whenever something changes, lets the user orbit, pan and zoom with the\n"
+  "mouse and keeps the scene turning after a flick.\n"
+  "\n"
+  "This package holds the static libraries, their headers, a CMake package,\n"
+  "a pkg-config file and kadrant_formconv, the form-file converter.")
 include(CPack)

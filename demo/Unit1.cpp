@@ -135,7 +135,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 
 void TForm1::PokazPomoc() {
     // The framework's About text, composed anew, and the demo's keys.
-    const AnsiString Tekst = AnsiString("Kadrant 1.1\n\n") + "OpenGL, wersja " +
+    const AnsiString Tekst = AnsiString("Kadrant " KADRANT_VERSION_SHORT "\n\n") + "OpenGL, wersja " +
                              AnsiString(glGetString(GL_VERSION)) + "\n" + "GLU, wersja " +
                              AnsiString(gluGetString(GLU_VERSION)) +
                              "\n\n+/- - Jasność światła otoczenia\nstrzałki - ruch obiektu\n\n"

@@ -502,7 +502,7 @@ void TKadrant::RysujPokoj(float PolowaBoku, float Glebokosc) {
 }
 
 void TKadrant::PokazPomoc() {
-    const AnsiString Tekst = AnsiString("Kadrant 1.1") + "\n" + "\n" + "OpenGL, wersja " +
+    const AnsiString Tekst = AnsiString("Kadrant " KADRANT_VERSION_SHORT) + "\n" + "\n" + "OpenGL, wersja " +
                              AnsiString(glGetString(GL_VERSION)) + "\n" + "GLU, wersja " +
                              AnsiString(gluGetString(GLU_VERSION));
     MessageBoxA(Handle, Tekst.c_str(), "TKadrant", MB_ICONINFORMATION);

@@ -50,12 +50,19 @@
 //   read-out does with them, are exactly as if there were no fold.
 #pragma once
 
+#include "KadrantVersion.h"
 #include "platform/Classes.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
+#include "platform/SysUtils.h"
 #include "platform/Win32.h"
+
+// Every view draws with OpenGL and GLU in its hooks, so this header brings them in. The
+// platform's Win32.h comes first: on Windows the GL headers need its declarations.
+#include <GL/gl.h>
+#include <GL/glu.h>
 
 // Tests reach the private state through this, defined by the tests alone.
 struct TKadrantTestAccess;

@@ -16,6 +16,8 @@ run_packages=(
 )
 test_packages=(
   file mesa-utils libxtst-dev googletest libgtest-dev
+  # the Debian packages: building them (dpkg-shlibdeps, dpkg-buildflags) and checking them
+  dpkg-dev lintian
   # GUI tests: a window manager, X tools, pictures
   openbox x11-utils x11-xserver-utils imagemagick
   # the Wayland test: a compositor with its screenshooter, and Qt's Wayland plugin

@@ -2,13 +2,9 @@
 // cylinder and a disk) under two lights of its own, with the coordinate axes, the camera
 // read-outs in the caption and a help box of its own. W switches between solid and wire.
 // docs/guide.md quotes the marked regions; a test keeps the two in step.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
-#include "Kadrant.h"
-#include "platform/Classes.h"
-#include "platform/Forms.h"
-#include "platform/Win32.h"
+// [guide:include]
+#include "Kadrant.h"  // TKadrant, the platform's forms and Win32 calls, OpenGL and GLU
+// [guide:end]
 
 // [guide:class]
 class TKwadryki : public TKadrant {
@@ -28,7 +24,10 @@ private:
 };
 // [guide:end]
 
+// [guide:pointer]
+// The form, once CreateForm has made it.
 TKwadryki* Kwadryki = nullptr;
+// [guide:end]
 
 // [guide:published]
 const TPublished& TKwadryki::Published() {

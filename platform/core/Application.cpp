@@ -2,6 +2,7 @@
 // the quit message, the title, Run, exceptions shown in boxes, and the Win32 calls that only
 // reach the form (SendMessage, ShowWindow, PostQuitMessage).
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -125,6 +126,14 @@ bool TApplication::Terminated() const { return QuitFlag; }
 
 void TApplication::ShowException(Exception* E) {
     if (!E) return;
+    // The same text as one line on stderr, for whoever started the program from a terminal or
+    // a script: the box alone says nothing there, and the exit status stays 0.
+    std::string Line = E->Message.str();
+    for (char& C : Line)
+        if (C == '\n' || C == '\r') C = ' ';
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(),
+                 Line.empty() ? "an exception without a message" : Line.c_str());
+    std::fflush(stderr);
     MessageBoxA(FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr, E->Message.c_str(),
                 Title().c_str(), MB_OK | MB_ICONERROR);
 }

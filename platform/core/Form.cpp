@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Backend.h"
+#include "core/FormResource.h"
 #include "core/FormStream.h"
 #include "platform/Forms.h"
 
@@ -101,7 +102,8 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
 
     const std::string Resource = UpperCase(Creation.Table->ClassName());
     std::vector<std::uint8_t> Data;
-    if (!Backend::LoadResource(Resource, Data)) throw Exception("Resource " + Resource + " not found");
+    if (!Backend::LoadResource(Resource, Data))
+        throw Exception(Core::MissingFormResourceMessage(*Creation.Class, Creation.Table->ClassName(), Resource));
     const TStreamObject Object = ReadFormStream(Data.data(), Data.size());
     auto Stored = std::make_unique<TStoredProperties>();
     Stored->Deferred = ApplyFormObject(this, Object, *Creation.Table, TForm::Published());

@@ -4,6 +4,7 @@
 // with a command line, behaves as without one.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,36 @@ using namespace Demo;
 struct TCase {
     const char* Throw;
     const char* Text;
+    // The line on stderr: the program's name and the text.
+    const char* Stderr;
 };
 
 TEST(EntryTest, WhatTheFormsCreationThrowsIsShownAndTheExitCodeIsZero) {
-    for (const TCase& Case : {TCase{"exception", "Nie można utworzyć formularza"}, TCase{"other", ""}}) {
+    for (const TCase& Case : {TCase{"exception", "Nie można utworzyć formularza",
+                                    "kadrant_entry_probe: Nie można utworzyć formularza"},
+                              TCase{"other", "", "kadrant_entry_probe: an exception without a message"}}) {
         SCOPED_TRACE(Case.Throw);
+        const std::string Folder = TemporaryFolder();
+        const std::string ErrorFile = Folder + "/stderr";
         TOptions Options;
         Options.Program = Environment("KADRANT_ENTRY_PROGRAM");
         Options.Probe = false;
         Options.AutoBoxes = true;
-        Options.Environment = {std::string("KADRANT_TEST_ENTRY=") + Case.Throw};
+        Options.Environment = {std::string("KADRANT_TEST_ENTRY=") + Case.Throw,
+                               "KADRANT_TEST_STDERR=" + ErrorFile};
+        // The program's stderr on its own, apart from its stdout in the log.
+        Options.Wrapper = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"$KADRANT_TEST_STDERR\""};
         TDemo Program(Options);
         EXPECT_EQ(Program.WaitExit(), 0) << Program.Log();
+        // Exactly one line of the program's own, whatever the toolkit may add.
+        const std::string Errors = ReadFile(ErrorFile);
+        std::remove(ErrorFile.c_str());
+        std::remove(Folder.c_str());
+        std::vector<std::string> Own;
+        for (const std::string& Line : Lines(Errors))
+            if (Line.rfind("kadrant_entry_probe:", 0) == 0) Own.push_back(Line);
+        ASSERT_EQ(Own.size(), 1u) << Errors;
+        EXPECT_EQ(Own[0], Case.Stderr);
         const std::vector<std::string> Boxes = Program.Boxes();
         ASSERT_EQ(Boxes.size(), 1u) << Program.Log();
         // caption (the program's name), style MB_OK | MB_ICONERROR, text

@@ -14,7 +14,7 @@ start_program --log "$out/kwadryki.log" "$program"
 wait_window 'Phi=0, Theta=0$' 180
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 
-# KolorTla = 4202512 (0x402010) in the form file: red 0x10, green 0x20, blue 0x40.
+# KolorTla = $402010 in the form file: red 0x10, green 0x20, blue 0x40.
 background="16 32 64"
 deadline=$((SECONDS + 60))
 while :; do

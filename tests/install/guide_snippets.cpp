@@ -1,10 +1,17 @@
 // guide_snippets <guide.md> <source>...
+// guide_snippets --extract <guide.md> <folder>
 // Keeps a guide's code in step with sources that the build compiles. Every fenced block of the
 // guide must be, character for character, either a marked region of one of the sources or one
 // whole source file; every marked region must be quoted by the guide at least once. A region
 // runs from a line that ends in "[guide:<name>]" (after "//" or "#") to the next line that ends
 // in "[guide:end]"; the marker lines themselves are not part of it. Prints what does not match
 // and exits with 1. Shell blocks (```sh) are commands to type, not code, and are left alone.
+//
+// --extract writes the program that the guide's blocks make, from the guide alone, into
+// <folder>: the cmake blocks one after the other as CMakeLists.txt, the C++ blocks as the source
+// that its add_executable names, the text blocks as the form file that its kadrant_add_forms
+// names. A block that is none of these, or names that cannot be found, fail it.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -41,6 +48,72 @@ std::string Marker(const std::string& Line) {
     return Line.substr(Open + 7, Line.size() - Open - 8);
 }
 
+struct TBlock {
+    std::string Language;
+    std::string Text;
+};
+
+// The fenced blocks of a markdown file, shell blocks included.
+std::vector<TBlock> Blocks(const std::string& Path) {
+    const std::vector<std::string> Lines = ReadLines(Path);
+    std::vector<TBlock> Found;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        if (Lines[I].rfind("```", 0) != 0) continue;
+        std::size_t End = I + 1;
+        while (End < Lines.size() && Lines[End] != "```") ++End;
+        if (End == Lines.size())
+            throw std::runtime_error(Path + ":" + std::to_string(I + 1) + ": unterminated code block");
+        Found.push_back({Lines[I].substr(3), Join(Lines, I + 1, End)});
+        I = End;
+    }
+    return Found;
+}
+
+// The first argument of Command(...) in Text that ends in Suffix: "Kwadryki.cpp" from
+// "add_executable(kwadryki Kwadryki.cpp)".
+std::string ArgumentOf(const std::string& Text, const std::string& Command, const std::string& Suffix) {
+    const std::size_t Open = Text.find(Command + "(");
+    if (Open == std::string::npos) throw std::runtime_error("the CMake block has no " + Command + "()");
+    const std::size_t Close = Text.find(')', Open);
+    std::istringstream Arguments(Text.substr(Open + Command.size() + 1, Close - Open - Command.size() - 1));
+    for (std::string Word; Arguments >> Word;)
+        if (Word.size() > Suffix.size() &&
+            Word.compare(Word.size() - Suffix.size(), Suffix.size(), Suffix) == 0)
+            return Word;
+    throw std::runtime_error(Command + "() in the CMake block names no " + Suffix + " file");
+}
+
+void WriteFile(const std::filesystem::path& Path, const std::string& Text) {
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    Out << Text;
+    if (!Out.flush()) throw std::runtime_error(Path.string() + ": cannot write the file");
+}
+
+int Extract(const std::string& Guide, const std::filesystem::path& Folder) {
+    std::string Cmake, Cpp, Form;
+    for (const TBlock& Block : Blocks(Guide)) {
+        if (Block.Language == "sh") continue;
+        if (Block.Language == "cmake")
+            Cmake += Block.Text;
+        else if (Block.Language == "cpp")
+            Cpp += (Cpp.empty() ? "" : "\n") + Block.Text;
+        else if (Block.Language == "text")
+            Form += Block.Text;
+        else
+            throw std::runtime_error(Guide + ": a block of language '" + Block.Language +
+                                     "' belongs to no file");
+    }
+    if (Cmake.empty() || Cpp.empty() || Form.empty())
+        throw std::runtime_error(Guide + ": the guide lacks a cmake, cpp or text block");
+    std::filesystem::create_directories(Folder);
+    WriteFile(Folder / "CMakeLists.txt", Cmake);
+    WriteFile(Folder / ArgumentOf(Cmake, "add_executable", ".cpp"), Cpp);
+    WriteFile(Folder / ArgumentOf(Cmake, "kadrant_add_forms", ".form"), Form);
+    std::cout << "wrote CMakeLists.txt, " << ArgumentOf(Cmake, "add_executable", ".cpp") << " and "
+              << ArgumentOf(Cmake, "kadrant_add_forms", ".form") << " into " << Folder.string() << "\n";
+    return 0;
+}
+
 struct TRegion {
     std::string Where;  // file:line of the opening marker
     std::string Text;
@@ -51,10 +124,18 @@ struct TRegion {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: guide_snippets <guide.md> <source>...\n";
+        std::cerr << "usage: guide_snippets <guide.md> <source>...\n"
+                     "       guide_snippets --extract <guide.md> <folder>\n";
         return 2;
     }
     try {
+        if (std::string(argv[1]) == "--extract") {
+            if (argc != 4) {
+                std::cerr << "usage: guide_snippets --extract <guide.md> <folder>\n";
+                return 2;
+            }
+            return Extract(argv[2], argv[3]);
+        }
         std::vector<TRegion> Regions;
         std::vector<std::string> WholeFiles;
         bool Failed = false;

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# outside-build.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> [<flags>]
+# outside-build.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> [<flags>] [<guide_snippets>]
 # Installs the built tree into a fresh prefix, builds the quadrics example from its own folder
 # against that prefix as an outside project would (find_package(Kadrant)), runs it and reads its
-# frame back; then builds it once more by hand from the pkg-config file and links it.
+# frame back; builds the program that docs/guide.md's code blocks make, from the guide alone,
+# the same way and checks its window; asks for the package by an older minor version
+# (find_package(Kadrant 1.0)); then builds the example by hand from the pkg-config file (whose
+# flags must carry the C++ standard) and links it.
 set -eu
 src=$1 bin=$2 work=$3 generator=$4 cxx=$5 flags=${6:-}  # flags: the tree's sanitizers, if any
+snippets=${7:-}
 here=$(dirname "$(readlink -f "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -33,6 +37,36 @@ cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; 
 
 "$src/tests/run-in-x.sh" -- bash "$here/check-example.sh" "$work/build/kwadryki" "$work/run"
 
+# The guide's own program: its code blocks, extracted into a folder of their own and nothing
+# else, must build against the prefix and show the same scene.
+if [ -n "$snippets" ]; then
+  "$snippets" --extract "$src/docs/guide.md" "$work/guide" || fail "extracting the guide's code"
+  cmake -S "$work/guide" -B "$work/guide-build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/guide.log" 2>&1 &&
+    cmake --build "$work/guide-build" >>"$work/guide.log" 2>&1 ||
+    { cat "$work/guide.log"; fail "building the guide's code as an outside project"; }
+  guide_program=$(find "$work/guide-build" -maxdepth 1 -type f -perm -u+x | head -n 1)
+  [ -n "$guide_program" ] || fail "the guide's build made no program"
+  "$src/tests/run-in-x.sh" -- bash "$here/check-example.sh" "$guide_program" "$work/guide-run"
+fi
+
+# A program written for 1.0 asks for 1.0; every 1.x must do.
+version=$(sed -n 's/^project(Kadrant VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+mkdir -p "$work/older"
+cat >"$work/older/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(Older LANGUAGES CXX)
+find_package(Kadrant 1.0 REQUIRED)
+message(STATUS "Kadrant_VERSION=${Kadrant_VERSION}")
+CMAKE
+cmake -S "$work/older" -B "$work/older/build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/older.log" 2>&1 ||
+  { cat "$work/older.log"; fail "find_package(Kadrant 1.0) refuses Kadrant $version"; }
+grep -q "Kadrant_VERSION=$version\$" "$work/older.log" || fail "find_package(Kadrant 1.0) did not find Kadrant $version"
+grep -q "#define KADRANT_VERSION_STRING \"$version\"" "$prefix/include/kadrant/KadrantVersion.h" ||
+  fail "the installed KadrantVersion.h does not say $version"
+
 # The pkg-config file: compile and link by hand, embedding the form with the installed
 # converter and Qt's rcc as kadrant_add_forms does.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
@@ -44,6 +78,6 @@ mkdir -p "$work/pc"
 printf '<RCC><qresource prefix="/forms"><file>TKWADRYKI</file></qresource></RCC>\n' >"$work/pc/forms.qrc"
 "$rcc" --name forms "$work/pc/forms.qrc" -o "$work/pc/forms.cpp" || fail "rcc"
 # shellcheck disable=SC2046
-"$cxx" -std=c++20 $flags -o "$work/pc/kwadryki" "$src/examples/quadrics/Kwadryki.cpp" "$work/pc/forms.cpp" \
+"$cxx" $flags -o "$work/pc/kwadryki" "$src/examples/quadrics/Kwadryki.cpp" "$work/pc/forms.cpp" \
   $(pkg-config --cflags --libs kadrant) || fail "compiling and linking with pkg-config's flags"
-echo "PASS: installed, built outside against the prefix (Kadrant $version), ran, and linked with pkg-config"
+echo "PASS: installed, built the example and the guide's code outside against the prefix (Kadrant $version), ran them, found the package as 1.0, and linked with pkg-config"

@@ -107,9 +107,12 @@ private:
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 };
 
+// The class argument of CreateForm, an empty tag that names the class to create:
+// Application->CreateForm(ClassOf<TForm1>, &Form1). The class may derive from the one the
+// pointer is declared with (ClassOf<TForm1> into a TForm*); when the two are the same,
+// Application->CreateForm(&Form1) says it in fewer words.
 template <class T>
 struct TFormClass {};
-// The class argument of CreateForm: Application->CreateForm(ClassOf<TForm1>, &Form1).
 template <class T>
 inline constexpr TFormClass<T> ClassOf{};
 
@@ -138,9 +141,11 @@ public:
 
     // Constructs a form of class T with the application as its owner, stores the pointer in
     // *Reference; the first form created becomes the main form.
-    template <class T>
-    void CreateForm(TFormClass<T>, T** Reference) {
+    template <class T, class TReference>
+    void CreateForm(TFormClass<T>, TReference** Reference) {
         static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes forms");
+        static_assert(std::is_base_of_v<TReference, T>,
+                      "the form is stored through a pointer to its class or a base");
         T* Form = nullptr;
         {
             detail::TFormCreationScope Scope(T::Published(), typeid(T));
@@ -154,6 +159,11 @@ public:
         }
         *Reference = Form;
         FormCreated(Form);
+    }
+    // The same, for the class of the pointer: Application->CreateForm(&Form1).
+    template <class T>
+    void CreateForm(T** Reference) {
+        CreateForm(ClassOf<T>, Reference);
     }
 
     // Shows the main form and runs the message loop until the quit message, or until the
