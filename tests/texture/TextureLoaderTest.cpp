@@ -143,7 +143,7 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
     const TNetpbm JpegPixels = ReadNetpbm(CorporaDir() / "jpeg/reference/ljt_testorig.jpg.ppm");
     ASSERT_TRUE(JpegPixels.Valid());
     const TBytes Bitmap = RedBlue();
-    fs::create_directory("katalog.jpg");
+    fs::create_directory("folder.jpg");
     struct TCase {
         const char* Name;
         bool HoldsJpeg;
@@ -153,7 +153,7 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
         {"a.JPG", true, false},         {"a.Jpeg", true, false},       {"a.JPE", true, false},
         {"a.bmp", true, false},         {"a.png", true, false},        {"a", true, false},
         {"a.bmp", false, true},         {"a.png", false, true},        {"a", false, true},
-        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"katalog.jpg/a", false, true},
+        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"folder.jpg/a", false, true},
         {"a.jpg", false, false},        {"a.jpeg", false, false},      {"a.jpe", false, false},
     };
     for (const TCase& C : Cases) {
@@ -182,19 +182,19 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
 }
 
 TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
-    fs::create_directory("katalog.bmp");
-    fs::create_directory("katalog.jpg");
+    fs::create_directory("folder.bmp");
+    fs::create_directory("folder.jpg");
     TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
     ASSERT_GT(Jpeg.size(), 2u);
     TBytes NoEnd(Jpeg.begin(), Jpeg.end() - 2);  // without its end marker
     TBytes Extraneous = Jpeg;  // bytes between two markers: libjpeg only warns
     Extraneous.insert(Extraneous.begin() + 2, {0x00, 0x11, 0x22});
-    WriteBytes("bez-konca.jpg", NoEnd);
-    WriteBytes("smieci.jpg", Extraneous);
-    WriteBytes("pusty.bmp", {});
-    WriteBytes("pusty.jpg", {});
-    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "katalog.bmp", "katalog.jpg", "katalog.jpg/",
-                           "bez-konca.jpg", "smieci.jpg",   "pusty.bmp",   "pusty.jpg",   "",
+    WriteBytes("no-end.jpg", NoEnd);
+    WriteBytes("junk-after.jpg", Extraneous);
+    WriteBytes("empty.bmp", {});
+    WriteBytes("empty.jpg", {});
+    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg", "folder.jpg/",
+                           "no-end.jpg", "junk-after.jpg",   "empty.bmp",   "empty.jpg",   "",
                            "nie ma/tekstura1.bmp",          "zażółć.bmp"};
     for (const char* Name : Names) {
         SCOPED_TRACE(Name);
@@ -206,11 +206,11 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
 
 TEST_F(TextureLoader, AnUnreadableFileFails) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
-    WriteBytes("zamkniety.bmp", RedBlue());
-    ASSERT_EQ(::chmod("zamkniety.bmp", 0), 0);
+    WriteBytes("unreadable.bmp", RedBlue());
+    ASSERT_EQ(::chmod("unreadable.bmp", 0), 0);
     TLoad L;
-    Load("zamkniety.bmp", L);
-    ExpectRefused(L, "zamkniety.bmp");
+    Load("unreadable.bmp", L);
+    ExpectRefused(L, "unreadable.bmp");
 }
 
 TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
