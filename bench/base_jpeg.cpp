@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchCommon.h"
+#include "support/BmpWriter.h"
 
 namespace {
 
@@ -66,15 +67,6 @@ bool Decode(const char* Name, std::vector<std::uint8_t>& Pixels, int& Width, int
     return true;
 }
 
-void Put16(std::vector<std::uint8_t>& B, unsigned V) {
-    B.push_back(static_cast<std::uint8_t>(V));
-    B.push_back(static_cast<std::uint8_t>(V >> 8));
-}
-void Put32(std::vector<std::uint8_t>& B, std::uint32_t V) {
-    Put16(B, V & 0xFFFF);
-    Put16(B, V >> 16);
-}
-
 int Make(const std::string& Dir) {
     constexpr int S = 2048;
     std::vector<std::uint8_t> Rgb(static_cast<size_t>(S) * S * 3);
@@ -92,41 +84,13 @@ int Make(const std::string& Dir) {
             P[1] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(G) + Noise, 0, 255));
             P[2] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(B) + Noise, 0, 255));
         }
-    // 24-bit bottom-up BMP
-    std::vector<std::uint8_t> Bmp;
-    const std::uint32_t RowBytes = S * 3, Data = RowBytes * S;
-    Bmp.push_back('B');
-    Bmp.push_back('M');
-    Put32(Bmp, 54 + Data);
-    Put32(Bmp, 0);
-    Put32(Bmp, 54);
-    Put32(Bmp, 40);
-    Put32(Bmp, S);
-    Put32(Bmp, S);
-    Put16(Bmp, 1);
-    Put16(Bmp, 24);
-    Put32(Bmp, 0);
-    Put32(Bmp, Data);
-    Put32(Bmp, 2835);
-    Put32(Bmp, 2835);
-    Put32(Bmp, 0);
-    Put32(Bmp, 0);
-    for (int y = S - 1; y >= 0; --y)
-        for (int x = 0; x < S; ++x) {
-            const std::uint8_t* P = &Rgb[(static_cast<size_t>(y) * S + static_cast<size_t>(x)) * 3];
-            Bmp.push_back(P[2]);
-            Bmp.push_back(P[1]);
-            Bmp.push_back(P[0]);
-        }
-    FILE* F = std::fopen((Dir + "/bench.bmp").c_str(), "wb");
-    if (!F || std::fwrite(Bmp.data(), 1, Bmp.size(), F) != Bmp.size()) return 1;
-    std::fclose(F);
+    if (!BmpWriter::WriteFile(Dir + "/bench.bmp", BmpWriter::Picture24(S, S, Rgb.data()))) return 1;
 
     jpeg_compress_struct Info{};
     jpeg_error_mgr Error{};
     Info.err = jpeg_std_error(&Error);
     jpeg_create_compress(&Info);
-    F = std::fopen((Dir + "/bench.jpg").c_str(), "wb");
+    FILE* F = std::fopen((Dir + "/bench.jpg").c_str(), "wb");
     if (!F) return 1;
     jpeg_stdio_dest(&Info, F);
     Info.image_width = S;

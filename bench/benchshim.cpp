@@ -7,16 +7,14 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "BenchCommon.h"
 #include "BenchShared.h"
+#include "support/PreloadHook.h"
 
 namespace {
 
@@ -29,63 +27,35 @@ std::int64_t FrameStart = 0;
 
 void Open() {
     Tried = true;
-    const char* Name = std::getenv("KADRANT_BENCH_SHARED");
-    if (!Name || !*Name) return;
-    int Fd = open(Name, O_RDWR | O_CLOEXEC);
-    if (Fd < 0) return;
-    void* P = mmap(nullptr, sizeof(Bench::TShared), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
-    close(Fd);
-    if (P == MAP_FAILED) return;
-    Shared = static_cast<Bench::TShared*>(P);
+    Shared = static_cast<Bench::TShared*>(
+        Hook::MapNamedFile("KADRANT_BENCH_SHARED", sizeof(Bench::TShared), false));
+    if (!Shared) return;
     const char* Exit = std::getenv("KADRANT_BENCH_EXIT");
     ExitAtFirst = Exit && std::strcmp(Exit, "first") == 0;
-    if (const char* Every = std::getenv("KADRANT_BENCH_RSS_EVERY")) RssEvery = std::strtoull(Every, nullptr, 10);
-}
-
-// A field of /proc/self/status in kB ("VmHWM:", "VmRSS:").
-long StatusKb(const char* Key) {
-    FILE* F = std::fopen("/proc/self/status", "r");
-    if (!F) return -1;
-    char Line[256];
-    long Value = -1;
-    size_t N = std::strlen(Key);
-    while (std::fgets(Line, sizeof Line, F))
-        if (std::strncmp(Line, Key, N) == 0) {
-            Value = std::strtol(Line + N, nullptr, 10);
-            break;
-        }
-    std::fclose(F);
-    return Value;
+    if (const char* Every = std::getenv("KADRANT_BENCH_RSS_EVERY"))
+        RssEvery = std::strtoull(Every, nullptr, 10);
 }
 
 }  // namespace
 
-extern "C" {
-
-__attribute__((visibility("default"))) void glClearColor(GLclampf R, GLclampf G, GLclampf B, GLclampf A) {
-    using TFn = void (*)(GLclampf, GLclampf, GLclampf, GLclampf);
-    static TFn Real = reinterpret_cast<TFn>(dlsym(RTLD_NEXT, "glClearColor"));
+KADRANT_HOOK void glClearColor(GLclampf R, GLclampf G, GLclampf B, GLclampf A) {
     if (!InFrame) {
         InFrame = true;
         FrameStart = Bench::NowNs();
     }
-    Real(R, G, B, A);
+    Hook::Next<glClearColor>("glClearColor")(R, G, B, A);
 }
 
 // A frame ends with glFlush before its swap; a frame whose window is not exposed ends with the
 // flush alone, and the next glClearColor starts a new one.
-__attribute__((visibility("default"))) void glFlush() {
-    using TFn = void (*)();
-    static TFn Real = reinterpret_cast<TFn>(dlsym(RTLD_NEXT, "glFlush"));
+KADRANT_HOOK void glFlush() {
     InFrame = false;
-    Real();
+    Hook::Next<glFlush>("glFlush")();
 }
 
-__attribute__((visibility("default"))) void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
-    using TFn = void (*)(Display*, GLXDrawable);
-    static TFn Real = reinterpret_cast<TFn>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
     if (!Tried) Open();
-    Real(Dpy, Drawable);
+    Hook::Next<glXSwapBuffers>("glXSwapBuffers")(Dpy, Drawable);
     std::int64_t Now = Bench::NowNs();
     std::int64_t Start = FrameStart ? FrameStart : Now;
     InFrame = false;
@@ -99,18 +69,16 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display* Dpy, GLXDraw
     if (Shared->FirstVisibleNs == 0) {
         XWindowAttributes Attributes{};
         if (XGetWindowAttributes(Dpy, Drawable, &Attributes) && Attributes.map_state == IsViewable) {
-            Shared->FirstVisibleHwmKb = StatusKb("VmHWM:");
+            Shared->FirstVisibleHwmKb = Bench::StatusKb("VmHWM:");
             Shared->FirstVisibleNs = Now;
             __atomic_store_n(&Shared->Frames, Frame, __ATOMIC_RELEASE);
             if (ExitAtFirst) _exit(0);
         }
     }
-    if (Frame == 100) Shared->Rss100Kb = StatusKb("VmRSS:");
+    if (Frame == 100) Shared->Rss100Kb = Bench::StatusKb("VmRSS:");
     if (RssEvery && Frame % RssEvery == 0) {
-        Shared->RssLastKb = StatusKb("VmRSS:");
+        Shared->RssLastKb = Bench::StatusKb("VmRSS:");
         Shared->RssLastFrame = Frame;
     }
     __atomic_store_n(&Shared->Frames, Frame, __ATOMIC_RELEASE);
 }
-
-}  // extern "C"

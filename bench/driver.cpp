@@ -6,8 +6,6 @@
 // --quick runs a tiny version of each and checks only that every run worked (frames presented,
 // events answered, files decoded); it asserts no time. The exit status is non-zero when a run
 // failed.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -30,6 +28,7 @@
 
 #include "BenchCommon.h"
 #include "BenchShared.h"
+#include "support/XClient.h"
 
 namespace {
 
@@ -229,7 +228,7 @@ void FrameCost() {
 
 // ---- 2 and 3. timer fidelity and input to frame, on the running demo ----
 
-Display* Dpy = nullptr;
+XClient::TConnection* XServer = nullptr;
 
 void Interactive() {
     const std::vector<TSize> All = Sizes();
@@ -264,9 +263,7 @@ void Interactive() {
                         Stop(C);
                     continue;
                 }
-                const Window Win = static_cast<Window>(Shared->Window);
-                XMoveResizeWindow(Dpy, Win, 0, 0, static_cast<unsigned>(S.W), static_cast<unsigned>(S.H));
-                XSync(Dpy, False);
+                XServer->MoveResize(static_cast<XClient::TWindow>(Shared->Window), 0, 0, S.W, S.H);
                 SleepMs(Options.Quick ? 300 : 1000);
                 // Timer: frames started within the window, one per tick while it spins.
                 const std::int64_t From = Bench::NowNs();
@@ -292,17 +289,15 @@ void Interactive() {
                 // Input: press (stops the spin), then single pointer moves, each answered by one
                 // frame; from the event's sending to the return of that frame's swap.
                 const int Cx = S.W / 2, Cy = S.H / 2;
-                XTestFakeMotionEvent(Dpy, -1, Cx, Cy, CurrentTime);
-                XTestFakeButtonEvent(Dpy, 1, True, CurrentTime);
-                XSync(Dpy, False);
+                XServer->MovePointer(Cx, Cy);
+                XServer->Button(1, true);
                 SleepMs(200);
                 std::vector<double> Lat, Cost, Over;
                 for (int i = 0; i < Moves; ++i) {
                     const std::uint64_t Before = Frames();
                     const int Dx = (i % 2 ? 1 : -1) * (3 + i % 5);
                     const std::int64_t T0 = Bench::NowNs();
-                    XTestFakeMotionEvent(Dpy, -1, Cx + Dx, Cy + (i % 3), CurrentTime);
-                    XFlush(Dpy);
+                    XServer->MovePointer(Cx + Dx, Cy + (i % 3));
                     std::uint64_t Hit = 0;
                     const bool Answered = WaitFor(
                         [&] {
@@ -325,8 +320,7 @@ void Interactive() {
                     }
                     SleepMs(2 + (i % 4));
                 }
-                XTestFakeButtonEvent(Dpy, 1, False, CurrentTime);
-                XSync(Dpy, False);
+                XServer->Button(1, false);
                 if (Lat.size() < static_cast<size_t>(Moves) * 9 / 10)
                     Fail(What + ": " + std::to_string(Moves - static_cast<int>(Lat.size())) + " of " +
                          std::to_string(Moves) + " pointer moves drew no frame");
@@ -509,8 +503,9 @@ int main(int argc, char** argv) {
     close(Fd);
     if (P == MAP_FAILED) return 1;
     Shared = static_cast<Bench::TShared*>(P);
-    Dpy = XOpenDisplay(nullptr);
-    if (!Dpy) {
+    XClient::TConnection Connection;
+    XServer = &Connection;
+    if (!XServer->Valid()) {
         std::fprintf(stderr, "kadrant_bench: no X display\n");
         return 1;
     }
@@ -540,7 +535,6 @@ int main(int argc, char** argv) {
     Line(std::string(W[0], '-'), std::string(W[1], '-'), std::string(W[2], '-'), std::string(W[3], '-'),
          std::string(W[4], '-'));
     for (const TRow& R : Table) Line(R.Name, R.Ours, R.Base, R.Ratio, R.Target);
-    XCloseDisplay(Dpy);
     if (Failures) std::fprintf(stderr, "kadrant_bench: %d run(s) failed\n", Failures);
     return Failures ? 1 : 0;
 }

@@ -1,8 +1,5 @@
 #include "DemoHarness.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,32 +16,6 @@
 #include <thread>
 
 namespace Demo {
-
-TRgb TImage::At(int X, int Y) const {
-    const std::size_t I = (static_cast<std::size_t>(Y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(X)) * 3;
-    return {Data[I], Data[I + 1], Data[I + 2]};
-}
-
-int TImage::Difference(const TImage& Other) const {
-    if (Width != Other.Width || Height != Other.Height) return Width * Height;
-    int Count = 0;
-    for (std::size_t I = 0; I + 2 < Data.size(); I += 3)
-        if (Data[I] != Other.Data[I] || Data[I + 1] != Other.Data[I + 1] || Data[I + 2] != Other.Data[I + 2]) ++Count;
-    return Count;
-}
-
-double TImage::MeanLuminance() const {
-    double Sum = 0;
-    for (std::size_t I = 0; I + 2 < Data.size(); I += 3) Sum += 0.299 * Data[I] + 0.587 * Data[I + 1] + 0.114 * Data[I + 2];
-    return Data.empty() ? 0 : Sum / static_cast<double>(Data.size() / 3);
-}
-
-bool TImage::SavePpm(const std::string& Path) const {
-    std::ofstream Out(Path, std::ios::binary);
-    Out << "P6\n" << Width << ' ' << Height << "\n255\n";
-    Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
-    return static_cast<bool>(Out);
-}
 
 bool IsGreen(TRgb C) { return C.G > 40 && C.G > 2 * C.R + 20 && C.G > 2 * C.B + 20; }
 bool IsMagenta(TRgb C) { return C.R > 40 && C.B > 40 && C.R > 2 * C.G + 20 && C.B > 2 * C.G + 20; }
@@ -114,13 +85,10 @@ std::string SanitizerRuntime() {
     }
     return {};
 }
-
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
-    FDisplay = XOpenDisplay(nullptr);
-    if (!FDisplay) throw std::runtime_error("no X display");
+    if (!FX.Valid()) throw std::runtime_error("no X display");
     FFolder = TemporaryFolder();
     FCameraFile = FFolder + "/camera";
     FBoxFile = FFolder + "/boxes";
@@ -131,10 +99,9 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
 
     // Windows come and go under the test's feet (boxes, Qt's helper windows): a request about
     // one that has gone is no failure of the test.
-    XSetErrorHandler(IgnoreErrors);
+    XClient::TConnection::IgnoreErrors();
     // Window creation and mapping on the screen reach the test's own connection from the start.
-    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), SubstructureNotifyMask);
-    XSync(FDisplay, False);
+    FX.WatchRoot();
 
     std::vector<std::string> Argv = FOptions.Wrapper;
     Argv.push_back(Program);
@@ -175,7 +142,6 @@ TDemo::~TDemo() {
         kill(FPid, SIGKILL);
         WaitExit(std::chrono::seconds(5));
     }
-    if (FDisplay) XCloseDisplay(FDisplay);
     const std::string Command = "rm -rf '" + FFolder + "'";
     if (std::system(Command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", FFolder.c_str());
 }
@@ -198,81 +164,19 @@ int TDemo::WaitExit(std::chrono::milliseconds Timeout) {
     return WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1;
 }
 
-namespace {
-
-std::optional<unsigned long> CardinalProperty(Display* D, Window W, const char* Name) {
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    const Atom Property = XInternAtom(D, Name, False);
-    if (XGetWindowProperty(D, W, Property, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) != Success)
-        return std::nullopt;
-    std::optional<unsigned long> Result;
-    if (Data && Count == 1 && Format == 32) Result = *reinterpret_cast<unsigned long*>(Data);
-    if (Data) XFree(Data);
-    return Result;
-}
-
-}  // namespace
-
-std::string TDemo::WindowName(Window W) {
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    std::string Name;
-    if (XGetWindowProperty(FDisplay, W, XInternAtom(FDisplay, "_NET_WM_NAME", False), 0, 4096, False,
-                           XInternAtom(FDisplay, "UTF8_STRING", False), &Type, &Format, &Count, &After, &Data) == Success &&
-        Data) {
-        Name.assign(reinterpret_cast<char*>(Data), Count);
-        XFree(Data);
-        return Name;
-    }
-    char* Fetched = nullptr;
-    if (XFetchName(FDisplay, W, &Fetched) && Fetched) {
-        Name = Fetched;
-        XFree(Fetched);
-    }
-    return Name;
-}
-
-namespace {
-
-void Collect(Display* D, Window W, std::vector<Window>& Out) {
-    Window Root = 0, Parent = 0;
-    Window* Children = nullptr;
-    unsigned Count = 0;
-    if (!XQueryTree(D, W, &Root, &Parent, &Children, &Count)) return;
-    for (unsigned I = 0; I < Count; ++I) {
-        Out.push_back(Children[I]);
-        Collect(D, Children[I], Out);
-    }
-    if (Children) XFree(Children);
-}
-
-}  // namespace
+std::string TDemo::WindowName(Window W) { return FX.Name(W); }
 
 Window TDemo::FindMainWindow() {
-    auto Previous = XSetErrorHandler(IgnoreErrors);
-    std::vector<Window> All;
-    Collect(FDisplay, DefaultRootWindow(FDisplay), All);
-    Window Found = 0;
-    for (Window W : All) {
-        XWindowAttributes A;
-        if (!XGetWindowAttributes(FDisplay, W, &A) || A.map_state != IsViewable) continue;
+    for (Window W : FX.Windows()) {
+        if (!FX.Viewable(W)) continue;
         // Behind a wrapper the program is the wrapper's child: any process's window will do,
         // as the test's X server runs this program alone.
-        const auto Pid = CardinalProperty(FDisplay, W, "_NET_WM_PID");
+        const auto Pid = FX.Cardinal(W, "_NET_WM_PID");
         if (!Pid || (FOptions.Wrapper.empty() && static_cast<pid_t>(*Pid) != FPid)) continue;
-        if (VersionInCaption(WindowName(W)) || WindowName(W).rfind("Kadrant", 0) == 0) {
-            Found = W;
-            break;
-        }
+        const std::string Name = FX.Name(W);
+        if (VersionInCaption(Name) || Name.rfind("Kadrant", 0) == 0) return W;
     }
-    XSync(FDisplay, False);
-    XSetErrorHandler(Previous);
-    return Found;
+    return 0;
 }
 
 Window TDemo::WaitMainWindow(std::chrono::milliseconds Timeout) {
@@ -281,62 +185,26 @@ Window TDemo::WaitMainWindow(std::chrono::milliseconds Timeout) {
 }
 
 std::vector<Window> TDemo::OtherWindows() {
-    auto Previous = XSetErrorHandler(IgnoreErrors);
-    std::vector<Window> All, Result;
-    Collect(FDisplay, DefaultRootWindow(FDisplay), All);
-    for (Window W : All) {
-        XWindowAttributes A;
-        if (!XGetWindowAttributes(FDisplay, W, &A) || A.map_state != IsViewable) continue;
-        const auto Pid = CardinalProperty(FDisplay, W, "_NET_WM_PID");
+    std::vector<Window> Result;
+    for (Window W : FX.Windows()) {
+        if (!FX.Viewable(W)) continue;
+        const auto Pid = FX.Cardinal(W, "_NET_WM_PID");
         if (!Pid || static_cast<pid_t>(*Pid) != FPid) continue;
-        if (WindowName(W).rfind("Kadrant", 0) == 0) continue;
+        if (FX.Name(W).rfind("Kadrant", 0) == 0) continue;
         Result.push_back(W);
     }
-    XSync(FDisplay, False);
-    XSetErrorHandler(Previous);
     return Result;
 }
 
 void TDemo::ClientGeometry(int& X, int& Y, int& Width, int& Height) {
     if (!FMain) WaitMainWindow();
-    XWindowAttributes A;
-    XGetWindowAttributes(FDisplay, FMain, &A);
-    Window Child = 0;
-    XTranslateCoordinates(FDisplay, FMain, DefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
-    Width = A.width;
-    Height = A.height;
+    FX.ClientOnRoot(FMain, X, Y, Width, Height);
 }
 
 TImage TDemo::CaptureOnce() {
     int X = 0, Y = 0, W = 0, H = 0;
     ClientGeometry(X, Y, W, H);
-    TImage Result;
-    XImage* Image = XGetImage(FDisplay, DefaultRootWindow(FDisplay), X, Y, static_cast<unsigned>(W),
-                              static_cast<unsigned>(H), AllPlanes, ZPixmap);
-    if (!Image) return Result;
-    Result.Width = W;
-    Result.Height = H;
-    Result.Data.resize(static_cast<std::size_t>(W) * static_cast<std::size_t>(H) * 3);
-    const bool Fast = Image->bits_per_pixel == 32 && Image->red_mask == 0xFF0000 && Image->green_mask == 0xFF00 &&
-                      Image->blue_mask == 0xFF && Image->byte_order == LSBFirst;
-    std::size_t I = 0;
-    for (int Row = 0; Row < H; ++Row) {
-        for (int Col = 0; Col < W; ++Col) {
-            unsigned long P = 0;
-            if (Fast) {
-                std::uint32_t V = 0;
-                std::memcpy(&V, Image->data + Row * Image->bytes_per_line + Col * 4, 4);
-                P = V;
-            } else {
-                P = XGetPixel(Image, Col, Row);
-            }
-            Result.Data[I++] = static_cast<std::uint8_t>((P >> 16) & 0xFF);
-            Result.Data[I++] = static_cast<std::uint8_t>((P >> 8) & 0xFF);
-            Result.Data[I++] = static_cast<std::uint8_t>(P & 0xFF);
-        }
-    }
-    XDestroyImage(Image);
-    return Result;
+    return FX.Capture(X, Y, W, H);
 }
 
 TImage TDemo::Capture() {
@@ -350,24 +218,15 @@ TImage TDemo::Capture() {
     return Last;
 }
 
-void TDemo::Sync() { XSync(FDisplay, False); }
-
 void TDemo::MoveTo(int X, int Y) {
     int Cx = 0, Cy = 0, W = 0, H = 0;
     ClientGeometry(Cx, Cy, W, H);
-    XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), Cx + X, Cy + Y, 0);
-    Sync();
+    FX.MovePointer(Cx + X, Cy + Y);
 }
 
-void TDemo::Press(unsigned Button) {
-    XTestFakeButtonEvent(FDisplay, Button, True, 0);
-    Sync();
-}
+void TDemo::Press(unsigned Button) { FX.Button(Button, true); }
 
-void TDemo::Release(unsigned Button) {
-    XTestFakeButtonEvent(FDisplay, Button, False, 0);
-    Sync();
-}
+void TDemo::Release(unsigned Button) { FX.Button(Button, false); }
 
 void TDemo::Click(int X, int Y, unsigned Button) {
     MoveTo(X, Y);
@@ -413,20 +272,11 @@ void TDemo::Wheel(bool Away, int Steps) {
 
 void TDemo::Focus() {
     if (!FMain) WaitMainWindow();
-    XSetInputFocus(FDisplay, FMain, RevertToParent, CurrentTime);
-    Sync();
+    FX.Focus(FMain);
     Sleep(std::chrono::milliseconds(100));
 }
 
-void TDemo::Key(unsigned long KeySym, const std::vector<unsigned long>& Modifiers) {
-    for (unsigned long M : Modifiers) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, M), True, 0);
-    const KeyCode Code = XKeysymToKeycode(FDisplay, KeySym);
-    XTestFakeKeyEvent(FDisplay, Code, True, 0);
-    XTestFakeKeyEvent(FDisplay, Code, False, 0);
-    for (auto M = Modifiers.rbegin(); M != Modifiers.rend(); ++M)
-        XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, *M), False, 0);
-    Sync();
-}
+void TDemo::Key(unsigned long KeySym, const std::vector<unsigned long>& Modifiers) { FX.Tap(KeySym, Modifiers); }
 
 TCamera TDemo::Camera() {
     for (int Attempt = 0; Attempt < 100; ++Attempt) {

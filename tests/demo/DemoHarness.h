@@ -18,22 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "support/XClient.h"
+
 namespace Demo {
 
-struct TRgb {
-    int R = 0, G = 0, B = 0;
-};
-
-struct TImage {
-    int Width = 0, Height = 0;
-    std::vector<std::uint8_t> Data;  // R, G, B per pixel, rows top first
-    TRgb At(int X, int Y) const;
-    bool Inside(int X, int Y) const { return X >= 0 && Y >= 0 && X < Width && Y < Height; }
-    // How many pixels differ.
-    int Difference(const TImage& Other) const;
-    double MeanLuminance() const;
-    bool SavePpm(const std::string& Path) const;
-};
+using KadrantTest::TImage;
+using KadrantTest::TRgb;
 
 // The camera of a presented frame, as the probe saw it.
 struct TCamera {
@@ -80,7 +70,8 @@ public:
 
     // The test's connection; it hears of the root window's substructure (windows created,
     // mapped, reparented) from before the program starts.
-    Display* Dpy() const { return FDisplay; }
+    Display* Dpy() const { return FX.Display(); }
+    XClient::TConnection& X() { return FX; }
     pid_t Pid() const { return FPid; }
     bool Running();
     // Waits for the end of the process; its exit code, or -1 if it did not end in time or was
@@ -124,9 +115,8 @@ public:
     std::string Log();
 
 private:
-    void Sync();
     TOptions FOptions;
-    Display* FDisplay = nullptr;
+    XClient::TConnection FX;
     pid_t FPid = -1;
     int FStatus = 0;
     bool FEnded = false;

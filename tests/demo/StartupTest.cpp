@@ -102,8 +102,7 @@ TEST(StartupTest, WithoutItsTexturesItShowsThreeBoxesBeforeTheFormAndThenAWhiteC
         };
         bool Closed = false;
         for (int Attempt = 0; Attempt < 10 && !Closed; ++Attempt) {
-            XSetInputFocus(Program.Dpy(), Box, RevertToParent, CurrentTime);
-            XSync(Program.Dpy(), False);
+            Program.X().Focus(Box);
             Sleep(std::chrono::milliseconds(200));
             if (Attempt > 0 && Gone()) {
                 Closed = true;  // the last Return took a while

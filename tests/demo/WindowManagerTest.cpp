@@ -3,8 +3,6 @@
 // exit code behave as without one.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -16,42 +14,21 @@ namespace {
 
 using namespace Demo;
 
-// Left, right, top and bottom of the frame that the window manager put around the window.
-bool FrameExtents(Display* D, Window W, long Extents[4]) {
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &Type,
-                           &Format, &Count, &After, &Data) != Success || !Data)
-        return false;
-    const bool Ok = Count == 4 && Format == 32;
-    if (Ok)
-        for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
-    XFree(Data);
-    return Ok;
-}
-
 // The sizes of the images in the window's _NET_WM_ICON, and how many colours the first has.
-bool IconSizes(Display* D, Window W, std::vector<std::pair<long, long>>& Sizes, std::size_t& Colours) {
-    Atom Type = 0;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D, W, XInternAtom(D, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &Type,
-                           &Format, &Count, &After, &Data) != Success || !Data)
-        return false;
-    const long* Values = reinterpret_cast<const long*>(Data);
+bool IconSizes(XClient::TConnection& X, Window W, std::vector<std::pair<long, long>>& Sizes,
+               std::size_t& Colours) {
+    const std::vector<long> Values = X.Cardinals(W, "_NET_WM_ICON", 1 << 20);
+    const std::size_t Count = Values.size();
     std::set<long> Seen;
-    for (unsigned long I = 0; I + 2 <= Count;) {
+    for (std::size_t I = 0; I + 2 <= Count;) {
         const long Width = Values[I], Height = Values[I + 1];
-        if (Width <= 0 || Height <= 0 || I + 2 + static_cast<unsigned long>(Width * Height) > Count) break;
+        if (Width <= 0 || Height <= 0 || I + 2 + static_cast<std::size_t>(Width * Height) > Count) break;
         if (Sizes.empty())
-            for (long P = 0; P < Width * Height; ++P) Seen.insert(Values[I + 2 + P] & 0xFFFFFFFF);
+            for (long P = 0; P < Width * Height; ++P)
+                Seen.insert(Values[I + 2 + static_cast<std::size_t>(P)] & 0xFFFFFFFF);
         Sizes.emplace_back(Width, Height);
-        I += 2 + static_cast<unsigned long>(Width * Height);
+        I += 2 + static_cast<std::size_t>(Width * Height);
     }
-    XFree(Data);
     Colours = Seen.size();
     return !Sizes.empty();
 }
@@ -62,8 +39,12 @@ TEST(WindowManagerTest, TheWindowShowsTheProgramsOwnIcon) {
     ASSERT_NE(Main, 0u) << Program.Log();
     std::vector<std::pair<long, long>> Sizes;
     std::size_t Colours = 0;
-    ASSERT_TRUE(WaitFor([&] { Sizes.clear(); return IconSizes(Program.Dpy(), Main, Sizes, Colours); },
-                        std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Sizes.clear();
+            return IconSizes(Program.X(), Main, Sizes, Colours);
+        },
+        std::chrono::seconds(30)))
         << "the window has no icon";
     // One 32 x 32 image of at most 16 colours (Qt's own default icon is larger and many-coloured).
     ASSERT_EQ(Sizes.size(), 1u);
@@ -76,10 +57,14 @@ TEST(WindowManagerTest, TheOuterFrameStandsWhereTheFormSaysWithTheFinalCaption) 
     TDemo Program;
     const Window Main = Program.WaitMainWindow();
     ASSERT_NE(Main, 0u) << Program.Log();
-    long Extents[4] = {};
+    int Extents[4] = {};  // left, right, top, bottom
     // The window manager frames the window after it is mapped.
-    ASSERT_TRUE(WaitFor([&] { return FrameExtents(Program.Dpy(), Main, Extents) && Extents[2] > 0; },
-                        std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Program.X().FrameExtents(Main, Extents[0], Extents[1], Extents[2], Extents[3]) &&
+                   Extents[2] > 0;
+        },
+        std::chrono::seconds(30)))
         << "no frame extents";
     int X = 0, Y = 0, W = 0, H = 0;
     // Once framed, the platform fits the client into the form's outer rectangle.

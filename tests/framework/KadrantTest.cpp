@@ -19,20 +19,19 @@ namespace {
 using A = TKadrantTestAccess;
 using PlatformTesting::TFailure;
 
-bool Szary(TKlatka::TPiksel P) {
+bool Grey(TPixel P) {
     return P.R == P.G && P.G == P.B && P.R > 40;
 }
-bool Niebieskawy(TKlatka::TPiksel P) {
+bool Bluish(TPixel P) {
     return P.R == P.G && P.B > P.R + 20;
 }
 
 // Whether a pixel in the rectangle around (X, Y) passes the test: lines may land on either
 // side of a pixel boundary.
-bool GdziesWokol(const TKlatka& K, int X, int Y, int Promien,
-                 const std::function<bool(TKlatka::TPiksel)>& Test) {
-    for (int y = Y - Promien; y <= Y + Promien; ++y)
-        for (int x = X - Promien; x <= X + Promien; ++x)
-            if (x >= 0 && y >= 0 && x < K.Szerokosc && y < K.Wysokosc && Test(K.Piksel(x, y))) return true;
+bool SomewhereAround(const TFrame& K, int X, int Y, int Radius, const std::function<bool(TPixel)>& Test) {
+    for (int y = Y - Radius; y <= Y + Radius; ++y)
+        for (int x = X - Radius; x <= X + Radius; ++x)
+            if (x >= 0 && y >= 0 && x < K.Width && y < K.Height && Test(K.At(x, y))) return true;
     return false;
 }
 
@@ -55,28 +54,30 @@ protected:
         PlatformTesting::ProcessMessagesFor(30);
         W = Form->ClientWidth;
         H = Form->ClientHeight;
-        Form->LiczbaKlatek = 0;
+        Form->FrameCount = 0;
     }
     void TearDown() override {
         delete Form;
         KadrantSetUp::TearDown();
     }
 
-    void Wyslij(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) { ::Wyslij(*Form, Msg, WParam, LParam); }
-    void Nacisnij(bool Lewy, int X, int Y) {
-        Wyslij(Lewy ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, Lewy ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(X, Y));
+    void Send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) { ::Send(*Form, Msg, WParam, LParam); }
+    void Press(bool IsLeft, int X, int Y) {
+        Send(IsLeft ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, IsLeft ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(X, Y));
     }
-    void Przesun(WPARAM Przyciski, int X, int Y) { Wyslij(WM_MOUSEMOVE, Przyciski, MAKELPARAM(X, Y)); }
-    void Pusc(bool Lewy, int X, int Y) { Wyslij(Lewy ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MAKELPARAM(X, Y)); }
-    void Kolko(int Delta, int Klawisze = 0) {
-        Wyslij(WM_MOUSEWHEEL, MAKEWPARAM(Klawisze, Delta), MAKELPARAM(10, 10));
+    void Move(WPARAM Buttons, int X, int Y) { Send(WM_MOUSEMOVE, Buttons, MAKELPARAM(X, Y)); }
+    void Release(bool IsLeft, int X, int Y) {
+        Send(IsLeft ? WM_LBUTTONUP : WM_RBUTTONUP, 0, MAKELPARAM(X, Y));
     }
-    void Klawisz(WORD Key) { Wyslij(WM_KEYDOWN, Key, 0); }
-    TKlatka Klatka() {
+    void Wheel(int Delta, int KeyFlags = 0) {
+        Send(WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags, Delta), MAKELPARAM(10, 10));
+    }
+    void PressKey(WORD Key) { Send(WM_KEYDOWN, Key, 0); }
+    TFrame Frame() {
         Form->Rysuj();
-        return OdczytajKlatke(*Form);
+        return ReadFrame(*Form);
     }
-    std::string Tytul() const { return Form->Caption().str(); }
+    std::string Caption() const { return Form->Caption().str(); }
     TTimer& Timer() const { return *A::TimerObrotow(*Form); }
 
     TTestView* Form = nullptr;
@@ -89,12 +90,12 @@ protected:
 TEST_F(KadrantForm, FreshFormHasTheDefaults) {
     TKadrant& K = *Form;
     EXPECT_EQ(A::KameraR(K), 10.0f);
-    for (float* Pole :
+    for (float* Field :
          {&A::KameraPhi(K), &A::KameraTheta(K), &A::KameraDPhi(K), &A::KameraDTheta(K), &A::KameraX(K),
           &A::KameraY(K), &A::KameraDX(K), &A::KameraDY(K), &A::SzybkoscPhi(K), &A::SzybkoscTheta(K)})
-        EXPECT_EQ(*Pole, 0.0f);
-    for (int* Pole : {&A::MyszX(K), &A::MyszY(K), &A::MyszXPoprzednia(K), &A::MyszYPoprzednia(K)})
-        EXPECT_EQ(*Pole, 0);
+        EXPECT_EQ(*Field, 0.0f);
+    for (int* Field : {&A::MyszX(K), &A::MyszY(K), &A::MyszXPoprzednia(K), &A::MyszYPoprzednia(K)})
+        EXPECT_EQ(*Field, 0);
     EXPECT_EQ(TColor(K.KolorTla), 0);
     EXPECT_EQ(float(K.NatezenieSwiatlaOtoczenia), 0.3f);
     EXPECT_EQ(float(K.SwobodneObrotyWygaszanie), 0.3f);
@@ -118,10 +119,10 @@ TEST_F(KadrantForm, FreshFormHasTheDefaults) {
 }
 
 TEST_F(KadrantForm, CaptionNamesTheContextsVersion) {
-    const char* Wersja = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    ASSERT_NE(Wersja, nullptr);
-    ASSERT_NE(std::string(Wersja), "");
-    EXPECT_EQ(Tytul(), std::string("Kadrant, OpenGL ") + Wersja);
+    const char* Version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(Version, nullptr);
+    ASSERT_NE(std::string(Version), "");
+    EXPECT_EQ(Caption(), std::string("Kadrant, OpenGL ") + Version);
 }
 
 TEST_F(KadrantSetUp, HooksOfTheFinishedClassRunDuringSetUpOnItsDefaultFields) {
@@ -130,19 +131,19 @@ TEST_F(KadrantSetUp, HooksOfTheFinishedClassRunDuringSetUpOnItsDefaultFields) {
     // Every call made during construction came before the constructor body went on, and the
     // last one (the projection of the set-up) had the new context current. The lights were
     // given under the identity: the light at (0, 0, 0, 1) sits at the eye.
-    GLfloat Pozycja[4] = {-1, -1, -1, -1};
-    glGetLightfv(GL_LIGHT0, GL_POSITION, Pozycja);
-    EXPECT_EQ(Pozycja[0], 0.0f);
-    EXPECT_EQ(Pozycja[1], 0.0f);
-    EXPECT_EQ(Pozycja[2], 0.0f);
-    EXPECT_EQ(Pozycja[3], 1.0f);
-    ASSERT_FALSE(Form->Swiatla.empty());
-    for (const auto& Wywolanie : Form->Swiatla) EXPECT_FALSE(Wywolanie.PoKonstruktorze);
-    EXPECT_TRUE(Form->Swiatla.back().ZKontekstem);
-    const std::size_t Przed = Form->Swiatla.size();
+    GLfloat Position[4] = {-1, -1, -1, -1};
+    glGetLightfv(GL_LIGHT0, GL_POSITION, Position);
+    EXPECT_EQ(Position[0], 0.0f);
+    EXPECT_EQ(Position[1], 0.0f);
+    EXPECT_EQ(Position[2], 0.0f);
+    EXPECT_EQ(Position[3], 1.0f);
+    ASSERT_FALSE(Form->LightCalls.empty());
+    for (const auto& Call : Form->LightCalls) EXPECT_FALSE(Call.AfterConstructor);
+    EXPECT_TRUE(Form->LightCalls.back().WithContext);
+    const std::size_t Before = Form->LightCalls.size();
     Form->NatezenieSwiatlaOtoczenia = 0.4f;
-    ASSERT_EQ(Form->Swiatla.size(), Przed + 1);
-    EXPECT_TRUE(Form->Swiatla.back().PoKonstruktorze);
+    ASSERT_EQ(Form->LightCalls.size(), Before + 1);
+    EXPECT_TRUE(Form->LightCalls.back().AfterConstructor);
     delete Form;
 }
 
@@ -153,12 +154,12 @@ TEST_F(KadrantSetUp, OnlyTheMostDerivedConstructorsCallSetsUpAndResourceValuesTa
     PlatformTesting::InjectFailure(TFailure::ChoosePixelFormat, false);
     ASSERT_NE(Form, nullptr);
     // One set-up, so one pixel-format message, though two constructors called Inicjuj.
-    int Komunikaty = 0;
+    int Messages = 0;
     for (const auto& Box : PlatformTesting::RecordedBoxes())
-        if (Box.Text == "Nie udało się ustalić formatu pikseli") ++Komunikaty;
-    EXPECT_EQ(Komunikaty, 1);
-    EXPECT_GE(Form->LiczbaSwiatelPochodnej, 1);
-    EXPECT_EQ(Form->LiczbaSwiatelPochodnej, static_cast<int>(Form->Swiatla.size()));
+        if (Box.Text == "Nie udało się ustalić formatu pikseli") ++Messages;
+    EXPECT_EQ(Messages, 1);
+    EXPECT_GE(Form->DerivedLightCount, 1);
+    EXPECT_EQ(Form->DerivedLightCount, static_cast<int>(Form->LightCalls.size()));
     EXPECT_EQ(TColor(Form->KolorTla), 255);
     EXPECT_TRUE(Form->NieruchomyPokoj);
     EXPECT_EQ(float(Form->SwobodneObrotyWygaszanie), 0.5f);
@@ -191,12 +192,12 @@ TEST_F(KadrantSetUp, DummyConstructorLeavesEverythingZeroAndDestroyingPostsQuit)
     EXPECT_EQ(float(K.SwobodneObrotyWygaszanie), 0.0f);
     EXPECT_EQ(TColor(K.NieruchomyPokoj_Kolor), 0);
     EXPECT_FALSE(Form->HandleAllocated());
-    EXPECT_TRUE(Form->Swiatla.empty());
+    EXPECT_TRUE(Form->LightCalls.empty());
     PlatformTesting::ResetQuit();
     delete Form;
-    int Kod = -1;
-    EXPECT_TRUE(PlatformTesting::QuitPosted(&Kod));
-    EXPECT_EQ(Kod, 0);
+    int Code = -1;
+    EXPECT_TRUE(PlatformTesting::QuitPosted(&Code));
+    EXPECT_EQ(Code, 0);
 }
 
 TEST_F(KadrantSetUp, DestroyingAFormPostsQuitWithCodeZero) {
@@ -204,31 +205,31 @@ TEST_F(KadrantSetUp, DestroyingAFormPostsQuitWithCodeZero) {
     Application->CreateForm(ClassOf<TTestView>, &Form);
     PlatformTesting::ResetQuit();
     delete Form;
-    int Kod = -1;
-    EXPECT_TRUE(PlatformTesting::QuitPosted(&Kod));
-    EXPECT_EQ(Kod, 0);
+    int Code = -1;
+    EXPECT_TRUE(PlatformTesting::QuitPosted(&Code));
+    EXPECT_EQ(Code, 0);
 }
 
-struct TPorazka {
-    TFailure Porazka;
-    const char* Komunikat;
+struct TFailureCase {
+    TFailure Failure;
+    const char* Text;
 };
 
-class KadrantFailure : public KadrantSetUp, public ::testing::WithParamInterface<TPorazka> {};
+class KadrantFailure : public KadrantSetUp, public ::testing::WithParamInterface<TFailureCase> {};
 
 TEST_P(KadrantFailure, IsShownAndConstructionCarriesOn) {
-    PlatformTesting::InjectFailure(GetParam().Porazka, true);
+    PlatformTesting::InjectFailure(GetParam().Failure, true);
     TTestView* Form = nullptr;
     Application->CreateForm(ClassOf<TTestView>, &Form);
-    PlatformTesting::InjectFailure(GetParam().Porazka, false);
+    PlatformTesting::InjectFailure(GetParam().Failure, false);
     ASSERT_NE(Form, nullptr);
     const auto Boxes = PlatformTesting::RecordedBoxes();
     ASSERT_FALSE(Boxes.empty());
-    EXPECT_EQ(Boxes.front().Text.str(), GetParam().Komunikat);
+    EXPECT_EQ(Boxes.front().Text.str(), GetParam().Text);
     // The later steps ran: the projection gave the lights and the caption was written.
-    EXPECT_FALSE(Form->Swiatla.empty());
+    EXPECT_FALSE(Form->LightCalls.empty());
     EXPECT_EQ(Form->Caption().str().rfind("Kadrant, OpenGL ", 0), 0u);
-    if (GetParam().Porazka == TFailure::wglMakeCurrent) {
+    if (GetParam().Failure == TFailure::wglMakeCurrent) {
         EXPECT_EQ(Form->Caption().str(), "Kadrant, OpenGL ");
         EXPECT_FALSE(Form->Mgla);
     }
@@ -237,9 +238,10 @@ TEST_P(KadrantFailure, IsShownAndConstructionCarriesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kadrant, KadrantFailure,
-    ::testing::Values(TPorazka{TFailure::ChoosePixelFormat, "Nie udało się ustalić formatu pikseli"},
-                      TPorazka{TFailure::wglCreateContext, "Nie udało się pobrać uchwytu kontekstu grafiki"},
-                      TPorazka{TFailure::wglMakeCurrent, "Inicjacja grafiki OpenGL nie powiodła się"}));
+    ::testing::Values(TFailureCase{TFailure::ChoosePixelFormat, "Nie udało się ustalić formatu pikseli"},
+                      TFailureCase{TFailure::wglCreateContext,
+                                   "Nie udało się pobrać uchwytu kontekstu grafiki"},
+                      TFailureCase{TFailure::wglMakeCurrent, "Inicjacja grafiki OpenGL nie powiodła się"}));
 
 // ---------------------------------------------------------------------------------------------
 // Properties
@@ -249,13 +251,13 @@ TEST_F(KadrantForm, PublishedTableListsTheNineProperties) {
     EXPECT_STREQ(Table.ClassName(), "TKadrant");
     EXPECT_EQ(Table.Parent(), &TForm::Published());
     EXPECT_EQ(Table.Entries().size(), 9u);
-    for (const char* Nazwa :
+    for (const char* Name :
          {"ObslugaMyszy", "KolorTla", "NatezenieSwiatlaOtoczenia", "NieruchomyPokoj", "NieruchomyPokoj_Kolor",
           "Mgla", "Teksturowanie", "SwobodneObroty", "SwobodneObrotyWygaszanie"}) {
         const TPublished* Owner = nullptr;
-        const TPublishedEntry* Entry = TTestView::Published().Find(Nazwa, &Owner);
-        ASSERT_NE(Entry, nullptr) << Nazwa;
-        EXPECT_EQ(Owner, &Table) << Nazwa;
+        const TPublishedEntry* Entry = TTestView::Published().Find(Name, &Owner);
+        ASSERT_NE(Entry, nullptr) << Name;
+        EXPECT_EQ(Owner, &Table) << Name;
     }
     // Assigned through the table, a property with a setter renders as any assignment does.
     TStreamValue Value;
@@ -263,19 +265,19 @@ TEST_F(KadrantForm, PublishedTableListsTheNineProperties) {
     Value.Integer = 0x00FF00;
     Table.Find("KolorTla")->Assign(Form, Value);
     EXPECT_EQ(TColor(Form->KolorTla), 0x00FF00);
-    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    EXPECT_EQ(Form->FrameCount, 1);
 }
 
-struct TPrzypisanie {
-    const char* Nazwa;
-    std::function<void(TKadrant&)> Przypisz;
-    std::function<bool(TKadrant&)> Zapamietane;
-    int Klatki;
-    int Oswietlenia;
+struct TAssignment {
+    const char* Name;
+    std::function<void(TKadrant&)> Assign;
+    std::function<bool(TKadrant&)> Stored;
+    int Frames;
+    int LightsGiven;
 };
 
 TEST_F(KadrantForm, WhichAssignmentsRenderAFrame) {
-    const std::vector<TPrzypisanie> Przypadki = {
+    const std::vector<TAssignment> Cases = {
         {"KolorTla", [](TKadrant& K) { K.KolorTla = 0x123456; },
          [](TKadrant& K) { return K.KolorTla == 0x123456; }, 1, 0},
         {"NatezenieSwiatlaOtoczenia", [](TKadrant& K) { K.NatezenieSwiatlaOtoczenia = 0.25f; },
@@ -294,49 +296,49 @@ TEST_F(KadrantForm, WhichAssignmentsRenderAFrame) {
         {"SwobodneObrotyWygaszanie", [](TKadrant& K) { K.SwobodneObrotyWygaszanie = -2.5f; },
          [](TKadrant& K) { return K.SwobodneObrotyWygaszanie == -2.5f; }, 0, 0},
     };
-    for (const auto& P : Przypadki) {
-        Form->LiczbaKlatek = 0;
-        const std::size_t Swiatla = Form->Swiatla.size();
-        P.Przypisz(*Form);
-        EXPECT_TRUE(P.Zapamietane(*Form)) << P.Nazwa;
-        EXPECT_EQ(Form->LiczbaKlatek, P.Klatki) << P.Nazwa;
-        EXPECT_EQ(static_cast<int>(Form->Swiatla.size() - Swiatla), P.Oswietlenia) << P.Nazwa;
+    for (const auto& P : Cases) {
+        Form->FrameCount = 0;
+        const std::size_t LightCalls = Form->LightCalls.size();
+        P.Assign(*Form);
+        EXPECT_TRUE(P.Stored(*Form)) << P.Name;
+        EXPECT_EQ(Form->FrameCount, P.Frames) << P.Name;
+        EXPECT_EQ(static_cast<int>(Form->LightCalls.size() - LightCalls), P.LightsGiven) << P.Name;
     }
 }
 
 TEST_F(KadrantForm, AmbientIntensityIsClampedAndGivenToTheLightModel) {
     struct {
-        float Przypisane, Zapamietane;
-    } const Przypadki[] = {{-0.5f, 0}, {1.7f, 1}, {0.25f, 0.25f},
-                           {0, 0},     {1, 1},    {std::numeric_limits<float>::quiet_NaN(), 0}};
-    for (const auto& P : Przypadki) {
-        Form->LiczbaKlatek = 0;
-        const std::size_t Swiatla = Form->Swiatla.size();
-        Form->NatezenieSwiatlaOtoczenia = P.Przypisane;
-        EXPECT_EQ(float(Form->NatezenieSwiatlaOtoczenia), P.Zapamietane) << P.Przypisane;
-        EXPECT_EQ(Form->LiczbaKlatek, 1);
-        EXPECT_EQ(Form->Swiatla.size(), Swiatla + 1);
-        GLfloat Otoczenie[4] = {};
-        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, Otoczenie);
-        for (int I = 0; I < 3; ++I) EXPECT_EQ(Otoczenie[I], P.Zapamietane);
+        float Assigned, Stored;
+    } const Cases[] = {{-0.5f, 0}, {1.7f, 1}, {0.25f, 0.25f},
+                       {0, 0},     {1, 1},    {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& P : Cases) {
+        Form->FrameCount = 0;
+        const std::size_t LightCalls = Form->LightCalls.size();
+        Form->NatezenieSwiatlaOtoczenia = P.Assigned;
+        EXPECT_EQ(float(Form->NatezenieSwiatlaOtoczenia), P.Stored) << P.Assigned;
+        EXPECT_EQ(Form->FrameCount, 1);
+        EXPECT_EQ(Form->LightCalls.size(), LightCalls + 1);
+        GLfloat Ambient[4] = {};
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, Ambient);
+        for (int I = 0; I < 3; ++I) EXPECT_EQ(Ambient[I], P.Stored);
     }
 }
 
 TEST_F(KadrantForm, AmbientReadOutTruncatesTheStoredValue) {
-    const std::string Przed = Tytul();
+    const std::string Before = Caption();
     Form->NatezenieSwiatlaOtoczenia = 0.3f;
-    EXPECT_EQ(Tytul(), Przed);
+    EXPECT_EQ(Caption(), Before);
     Form->PokazInformacje = true;
     struct {
-        float Wartosc;
-        const char* Tytul;
-    } const Przypadki[] = {{0.3f, "Natezenie oswietlenia otoczenia: 30%"},
-                           {0.7f, "Natezenie oswietlenia otoczenia: 69%"},
-                           {1.7f, "Natezenie oswietlenia otoczenia: 100%"},
-                           {-1.0f, "Natezenie oswietlenia otoczenia: 0%"}};
-    for (const auto& P : Przypadki) {
-        Form->NatezenieSwiatlaOtoczenia = P.Wartosc;
-        EXPECT_EQ(Tytul(), P.Tytul);
+        float Value;
+        const char* Caption;
+    } const Cases[] = {{0.3f, "Natezenie oswietlenia otoczenia: 30%"},
+                       {0.7f, "Natezenie oswietlenia otoczenia: 69%"},
+                       {1.7f, "Natezenie oswietlenia otoczenia: 100%"},
+                       {-1.0f, "Natezenie oswietlenia otoczenia: 0%"}};
+    for (const auto& P : Cases) {
+        Form->NatezenieSwiatlaOtoczenia = P.Value;
+        EXPECT_EQ(Caption(), P.Caption);
     }
 }
 
@@ -357,26 +359,26 @@ TEST_F(KadrantForm, MglaFollowsTheFogStateOfTheContext) {
 
 TEST_F(KadrantForm, BackgroundColourIsTakenByteForByte) {
     struct {
-        TColor Kolor;
+        TColor Colour;
         int R, G, B;
-    } const Przypadki[] = {{0x0000FF, 255, 0, 0}, {0xFF0000, 0, 0, 255},   {153, 153, 0, 0},
-                           {0, 0, 0, 0},          {0x7F00FF00, 0, 255, 0}, {clBtnFace, 15, 0, 0}};
-    for (const auto& P : Przypadki) {
-        Form->KolorTla = P.Kolor;
-        const TKlatka K = OdczytajKlatke(*Form);
+    } const Cases[] = {{0x0000FF, 255, 0, 0}, {0xFF0000, 0, 0, 255},   {153, 153, 0, 0},
+                       {0, 0, 0, 0},          {0x7F00FF00, 0, 255, 0}, {clBtnFace, 15, 0, 0}};
+    for (const auto& P : Cases) {
+        Form->KolorTla = P.Colour;
+        const TFrame K = ReadFrame(*Form);
         for (auto [X, Y] : {std::pair{0, 0}, std::pair{W / 2, H / 2}, std::pair{W - 1, H - 1}}) {
-            const auto Piksel = K.Piksel(X, Y);
-            EXPECT_EQ(Piksel.R, P.R) << std::hex << P.Kolor;
-            EXPECT_EQ(Piksel.G, P.G) << std::hex << P.Kolor;
-            EXPECT_EQ(Piksel.B, P.B) << std::hex << P.Kolor;
+            const auto Pixel = K.At(X, Y);
+            EXPECT_EQ(Pixel.R, P.R) << std::hex << P.Colour;
+            EXPECT_EQ(Pixel.G, P.G) << std::hex << P.Colour;
+            EXPECT_EQ(Pixel.B, P.B) << std::hex << P.Colour;
         }
         // The pixel format has no alpha bits to read back; the clear value shows the alpha.
-        GLfloat Czyszczenie[4] = {-1, -1, -1, -1};
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, Czyszczenie);
-        EXPECT_EQ(Czyszczenie[0], static_cast<float>(P.R / 255.0));
-        EXPECT_EQ(Czyszczenie[1], static_cast<float>(P.G / 255.0));
-        EXPECT_EQ(Czyszczenie[2], static_cast<float>(P.B / 255.0));
-        EXPECT_EQ(Czyszczenie[3], 0.0f);
+        GLfloat Clear[4] = {-1, -1, -1, -1};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, Clear);
+        EXPECT_EQ(Clear[0], static_cast<float>(P.R / 255.0));
+        EXPECT_EQ(Clear[1], static_cast<float>(P.G / 255.0));
+        EXPECT_EQ(Clear[2], static_cast<float>(P.B / 255.0));
+        EXPECT_EQ(Clear[3], 0.0f);
     }
     EXPECT_EQ(static_cast<float>(153 / 255.0), 0.6f);
 }
@@ -384,33 +386,33 @@ TEST_F(KadrantForm, BackgroundColourIsTakenByteForByte) {
 TEST_F(KadrantForm, SceneGetsTheModelViewMatrixAndTexturingOnlyWhenAsked) {
     for (bool Teksturowanie : {true, false}) {
         Form->Teksturowanie = Teksturowanie;
-        Form->LiczbaScen = 0;
+        Form->SceneCount = 0;
         Form->Rysuj();
-        EXPECT_EQ(Form->LiczbaScen, 1);
-        EXPECT_EQ(Form->TeksturaWScenie, Teksturowanie);
-        EXPECT_EQ(Form->TrybMacierzyWScenie, GL_MODELVIEW);
+        EXPECT_EQ(Form->SceneCount, 1);
+        EXPECT_EQ(Form->TexturingInScene, Teksturowanie);
+        EXPECT_EQ(Form->MatrixModeInScene, GL_MODELVIEW);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     }
 }
 
 TEST_F(KadrantForm, WithoutLightsASurfaceIsItsColourTimesTheAmbientIntensity) {
-    Form->RysujKwadraty = true;
+    Form->DrawQuads = true;
     struct {
-        float Natezenie;
-        int Oczekiwane;
-    } const Przypadki[] = {{0.3f, 77}, {0.5f, 128}, {1.0f, 255}, {0.0f, 0}};
-    for (const auto& P : Przypadki) {
-        Form->NatezenieSwiatlaOtoczenia = P.Natezenie;
-        const TKlatka K = OdczytajKlatke(*Form);
+        float Intensity;
+        int Expected;
+    } const Cases[] = {{0.3f, 77}, {0.5f, 128}, {1.0f, 255}, {0.0f, 0}};
+    for (const auto& P : Cases) {
+        Form->NatezenieSwiatlaOtoczenia = P.Intensity;
+        const TFrame K = ReadFrame(*Form);
         // The middle of the white quad, and of the red one.
-        const auto Bialy = K.Piksel(W / 2 + 41, H / 2 - 29);
-        const auto Czerwony = K.Piksel(W / 2 - 43, H / 2 + 35);
-        EXPECT_NEAR(Bialy.R, P.Oczekiwane, 1) << P.Natezenie;
-        EXPECT_EQ(Bialy.R, Bialy.G);
-        EXPECT_EQ(Bialy.G, Bialy.B);
-        EXPECT_NEAR(Czerwony.R, P.Oczekiwane, 1) << P.Natezenie;
-        EXPECT_EQ(Czerwony.G, 0);
-        EXPECT_EQ(Czerwony.B, 0);
+        const auto White = K.At(W / 2 + 41, H / 2 - 29);
+        const auto Red = K.At(W / 2 - 43, H / 2 + 35);
+        EXPECT_NEAR(White.R, P.Expected, 1) << P.Intensity;
+        EXPECT_EQ(White.R, White.G);
+        EXPECT_EQ(White.G, White.B);
+        EXPECT_NEAR(Red.R, P.Expected, 1) << P.Intensity;
+        EXPECT_EQ(Red.G, 0);
+        EXPECT_EQ(Red.B, 0);
     }
 }
 
@@ -466,29 +468,29 @@ TEST_F(KadrantForm, LightingAndFogStateAfterConstruction) {
 }
 
 TEST_F(KadrantForm, LightsAreGivenUnderTheMatrixTheLastFrameLeft) {
-    GLfloat Pozycja[4] = {};
+    GLfloat Position[4] = {};
     struct {
         float X, Y, R;
-    } const Przypadki[] = {{0, 0, 10}, {2, 1, 10}, {0, 0, 20}};
-    for (const auto& P : Przypadki) {
+    } const Cases[] = {{0, 0, 10}, {2, 1, 10}, {0, 0, 20}};
+    for (const auto& P : Cases) {
         A::KameraX(*Form) = P.X;
         A::KameraY(*Form) = P.Y;
         A::KameraR(*Form) = P.R;
         Form->Rysuj();
-        Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
-        glGetLightfv(GL_LIGHT0, GL_POSITION, Pozycja);
-        EXPECT_NEAR(Pozycja[0], P.X, 1e-5);
-        EXPECT_NEAR(Pozycja[1], P.Y, 1e-5);
-        EXPECT_NEAR(Pozycja[2], -P.R, 1e-5);
-        EXPECT_EQ(Pozycja[3], 1.0f);
+        Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
+        glGetLightfv(GL_LIGHT0, GL_POSITION, Position);
+        EXPECT_NEAR(Position[0], P.X, 1e-5);
+        EXPECT_NEAR(Position[1], P.Y, 1e-5);
+        EXPECT_NEAR(Position[2], -P.R, 1e-5);
+        EXPECT_EQ(Position[3], 1.0f);
         // Later frames turn the scene but leave the light where it was given.
-        Nacisnij(true, 100, 100);
-        Przesun(MK_LBUTTON, 180, 140);
-        Pusc(true, 180, 140);
+        Press(true, 100, 100);
+        Move(MK_LBUTTON, 180, 140);
+        Release(true, 180, 140);
         Form->Rysuj();
-        GLfloat Potem[4] = {};
-        glGetLightfv(GL_LIGHT0, GL_POSITION, Potem);
-        for (int I = 0; I < 4; ++I) EXPECT_EQ(Potem[I], Pozycja[I]);
+        GLfloat After[4] = {};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, After);
+        for (int I = 0; I < 4; ++I) EXPECT_EQ(After[I], Position[I]);
         A::KameraPhi(*Form) = 0;
         A::KameraTheta(*Form) = 0;
         Timer().Enabled = false;
@@ -497,10 +499,10 @@ TEST_F(KadrantForm, LightsAreGivenUnderTheMatrixTheLastFrameLeft) {
 
 TEST_F(KadrantForm, ResizeAndAmbientAssignmentEnableBlendingAgain) {
     glDisable(GL_BLEND);
-    Wyslij(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
+    Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(W, H));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     glDisable(GL_BLEND);
-    Wyslij(WM_SIZING, WMSZ_RIGHT, 0);
+    Send(WM_SIZING, WMSZ_RIGHT, 0);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     glDisable(GL_BLEND);
     Form->NatezenieSwiatlaOtoczenia = 0.3f;
@@ -509,9 +511,9 @@ TEST_F(KadrantForm, ResizeAndAmbientAssignmentEnableBlendingAgain) {
 
 TEST_F(KadrantForm, SizeSizingAndPaintEachRenderOneFrame) {
     for (UINT Msg : {WM_SIZE, WM_SIZING, WM_PAINT}) {
-        Form->LiczbaKlatek = 0;
-        Wyslij(Msg, 0, MAKELPARAM(W, H));
-        EXPECT_EQ(Form->LiczbaKlatek, 1) << Msg;
+        Form->FrameCount = 0;
+        Send(Msg, 0, MAKELPARAM(W, H));
+        EXPECT_EQ(Form->FrameCount, 1) << Msg;
     }
 }
 
@@ -519,78 +521,78 @@ TEST_F(KadrantForm, TwoSetsOfAxesTheFirstFollowingOnlyTheDistance) {
     Form->PokazOsie = true;
     A::KameraPhi(*Form) = 90;
     A::KameraX(*Form) = -2;
-    TKlatka K = Klatka();
+    TFrame K = Frame();
     // Scale at the origin, 10 units away: 160 / (0.1 * 10 / 0.3) pixels per unit on a
     // 320-pixel width; the axis is a third of the half-width long.
-    const int Jednostka = static_cast<int>(std::lround(W / 2 * 0.3));
+    const int Unit = static_cast<int>(std::lround(W / 2 * 0.3));
     // The first set: x axis to the right and y axis upwards from the centre, grey under the
     // ambient light.
-    EXPECT_TRUE(GdziesWokol(K, W / 2 + Jednostka / 2, H / 2, 2, Szary));
-    EXPECT_TRUE(GdziesWokol(K, W / 2, H / 2 - Jednostka / 2, 2, Szary));
+    EXPECT_TRUE(SomewhereAround(K, W / 2 + Unit / 2, H / 2, 2, Grey));
+    EXPECT_TRUE(SomewhereAround(K, W / 2, H / 2 - Unit / 2, 2, Grey));
     // The second set moved two units to the left with the scene; its y axis is there.
-    EXPECT_TRUE(GdziesWokol(K, W / 2 - 2 * Jednostka, H / 2 - Jednostka / 2, 2, Niebieskawy));
-    EXPECT_FALSE(GdziesWokol(K, W / 2 - 2 * Jednostka, H / 2 - Jednostka / 2, 2, Szary));
+    EXPECT_TRUE(SomewhereAround(K, W / 2 - 2 * Unit, H / 2 - Unit / 2, 2, Bluish));
+    EXPECT_FALSE(SomewhereAround(K, W / 2 - 2 * Unit, H / 2 - Unit / 2, 2, Grey));
     // Twice as far, the first x axis is half as long.
     A::KameraR(*Form) = 20;
-    K = Klatka();
-    EXPECT_TRUE(GdziesWokol(K, W / 2 + Jednostka / 4, H / 2, 2, Szary));
-    EXPECT_FALSE(GdziesWokol(K, W / 2 + Jednostka * 3 / 4, H / 2, 2, Szary));
+    K = Frame();
+    EXPECT_TRUE(SomewhereAround(K, W / 2 + Unit / 4, H / 2, 2, Grey));
+    EXPECT_FALSE(SomewhereAround(K, W / 2 + Unit * 3 / 4, H / 2, 2, Grey));
     // No axes when they are off.
     Form->PokazOsie = false;
-    K = Klatka();
-    EXPECT_FALSE(GdziesWokol(K, W / 2, H / 2 - Jednostka / 2, 2, Szary));
+    K = Frame();
+    EXPECT_FALSE(SomewhereAround(K, W / 2, H / 2 - Unit / 2, 2, Grey));
 }
 
 TEST_F(KadrantForm, RoomBoxStaysFixedOnScreenWhileTheCameraMoves) {
     Form->NieruchomyPokoj = true;
     glEnable(GL_LIGHT0);  // at the eye since construction
-    const TKlatka Pokoj = Klatka();
+    const TFrame Room = Frame();
     // The back wall faces the light at the eye; the side walls take it at a slant.
-    const auto Srodek = Pokoj.Piksel(W / 2, H / 2);
-    const auto Lewa = Pokoj.Piksel(5, H / 2);
-    const auto Prawa = Pokoj.Piksel(W - 6, H / 2);
-    const auto Sufit = Pokoj.Piksel(W / 2, 5);
-    const auto Podloga = Pokoj.Piksel(W / 2, H - 6);
-    for (auto P : {Srodek, Lewa, Prawa, Sufit, Podloga}) {
+    const auto Centre = Room.At(W / 2, H / 2);
+    const auto LeftWall = Room.At(5, H / 2);
+    const auto RightWall = Room.At(W - 6, H / 2);
+    const auto Ceiling = Room.At(W / 2, 5);
+    const auto Floor = Room.At(W / 2, H - 6);
+    for (auto P : {Centre, LeftWall, RightWall, Ceiling, Floor}) {
         EXPECT_EQ(P.R, 0);
         EXPECT_EQ(P.G, 0);
         EXPECT_GT(P.B, 0);
     }
-    EXPECT_GT(Srodek.B, Lewa.B);
-    EXPECT_NEAR(Lewa.B, Prawa.B, 2);
-    EXPECT_NEAR(Sufit.B, Podloga.B, 2);
-    Form->RysujKwadraty = true;
-    const TKlatka ZeScena = Klatka();
+    EXPECT_GT(Centre.B, LeftWall.B);
+    EXPECT_NEAR(LeftWall.B, RightWall.B, 2);
+    EXPECT_NEAR(Ceiling.B, Floor.B, 2);
+    Form->DrawQuads = true;
+    const TFrame WithScene = Frame();
 
-    const std::vector<std::pair<const char*, std::function<void()>>> Ruchy = {
+    const std::vector<std::pair<const char*, std::function<void()>>> Motions = {
         {"turn",
          [&] {
-             Nacisnij(true, 100, 100);
-             Przesun(MK_LBUTTON, 160, 130);
+             Press(true, 100, 100);
+             Move(MK_LBUTTON, 160, 130);
          }},
         {"pan",
          [&] {
-             Nacisnij(false, 100, 100);
-             Przesun(MK_RBUTTON, 175, 40);
+             Press(false, 100, 100);
+             Move(MK_RBUTTON, 175, 40);
          }},
         {"zoom",
          [&] {
-             for (int I = 0; I < 3; ++I) Kolko(120);
+             for (int I = 0; I < 3; ++I) Wheel(120);
          }},
         {"turn released",
          [&] {
-             Nacisnij(true, 100, 100);
-             Przesun(MK_LBUTTON, 40, 60);
-             Pusc(true, 40, 60);
+             Press(true, 100, 100);
+             Move(MK_LBUTTON, 40, 60);
+             Release(true, 40, 60);
          }},
     };
-    for (const auto& [Nazwa, Ruch] : Ruchy) {
-        Ruch();
+    for (const auto& [Name, Motion] : Motions) {
+        Motion();
         Timer().Enabled = false;
-        Form->RysujKwadraty = false;
-        EXPECT_TRUE(Klatka() == Pokoj) << Nazwa;
-        Form->RysujKwadraty = true;
-        EXPECT_FALSE(Klatka() == ZeScena) << Nazwa;
+        Form->DrawQuads = false;
+        EXPECT_TRUE(Frame() == Room) << Name;
+        Form->DrawQuads = true;
+        EXPECT_FALSE(Frame() == WithScene) << Name;
     }
 }
 
@@ -598,7 +600,7 @@ TEST_F(KadrantForm, RoomBoxStaysFixedOnScreenWhileTheCameraMoves) {
 // Keys and the About box
 
 TEST_F(KadrantForm, F1ShowsTheAboutBox) {
-    Klawisz(VK_F1);
+    PressKey(VK_F1);
     const auto Boxes = PlatformTesting::RecordedBoxes();
     ASSERT_EQ(Boxes.size(), 1u);
     const std::string Gl = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -611,42 +613,42 @@ TEST_F(KadrantForm, F1ShowsTheAboutBox) {
 }
 
 TEST_F(KadrantForm, KeysComeAfterTheFormsOwnKeyHandler) {
-    std::vector<std::string> Kolejnosc;
+    std::vector<std::string> Order;
     Form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) {
-        Kolejnosc.push_back("key " + std::to_string(Key));
+        Order.push_back("key " + std::to_string(Key));
     };
     Form->OnClose = [&](TObject*, TCloseAction& Action) {
-        Kolejnosc.push_back("close");
+        Order.push_back("close");
         Action = caNone;
     };
-    Form->WlasnaPomoc = true;
-    Klawisz(VK_ESCAPE);
-    Klawisz(VK_F1);
-    Klawisz('X');
-    EXPECT_EQ(Kolejnosc, (std::vector<std::string>{"key 27", "close", "key 112", "key 88"}));
-    EXPECT_EQ(Form->LiczbaPomocy, 1);
+    Form->OwnHelp = true;
+    PressKey(VK_ESCAPE);
+    PressKey(VK_F1);
+    PressKey('X');
+    EXPECT_EQ(Order, (std::vector<std::string>{"key 27", "close", "key 112", "key 88"}));
+    EXPECT_EQ(Form->HelpCount, 1);
     // F1 reached the override, not the default box.
     EXPECT_TRUE(PlatformTesting::RecordedBoxes().empty());
     // A key the handler swallows does nothing here.
     Form->OnKeyDown = [](TObject*, WORD& Key, TShiftState) { Key = 0; };
-    Klawisz(VK_F1);
-    Klawisz(VK_ESCAPE);
-    EXPECT_EQ(Form->LiczbaPomocy, 1);
-    EXPECT_EQ(Kolejnosc.size(), 4u);
+    PressKey(VK_F1);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(Form->HelpCount, 1);
+    EXPECT_EQ(Order.size(), 4u);
 }
 
 TEST_F(KadrantForm, SystemCommandsTrackTheMaximisedState) {
     struct {
-        WPARAM Polecenie;
+        WPARAM Command;
         bool PelnyEkran;
-    } const Przypadki[] = {{SC_MAXIMIZE, true},
-                           {SC_RESTORE, false},
-                           {SC_MAXIMIZE | 2, true},
-                           {SC_MOVE, true},
-                           {SC_RESTORE | 0xF, false}};
-    for (const auto& P : Przypadki) {
-        Wyslij(WM_SYSCOMMAND, P.Polecenie, 0);
-        EXPECT_EQ(A::PelnyEkran(*Form), P.PelnyEkran) << std::hex << P.Polecenie;
+    } const Cases[] = {{SC_MAXIMIZE, true},
+                       {SC_RESTORE, false},
+                       {SC_MAXIMIZE | 2, true},
+                       {SC_MOVE, true},
+                       {SC_RESTORE | 0xF, false}};
+    for (const auto& P : Cases) {
+        Send(WM_SYSCOMMAND, P.Command, 0);
+        EXPECT_EQ(A::PelnyEkran(*Form), P.PelnyEkran) << std::hex << P.Command;
     }
 }
 
@@ -655,38 +657,38 @@ TEST_F(KadrantForm, SystemCommandsTrackTheMaximisedState) {
 
 TEST_F(KadrantForm, WithoutMouseControlTheMouseChangesNothing) {
     Form->ObslugaMyszy = false;
-    Form->WlasnaPomoc = true;
-    UINT const Komunikaty[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN,
-                               WM_MOUSEMOVE,   WM_RBUTTONUP, WM_MOUSEWHEEL};
+    Form->OwnHelp = true;
+    UINT const Messages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN,
+                             WM_MOUSEMOVE,   WM_RBUTTONUP, WM_MOUSEWHEEL};
     Form->UruchomSwobodneObroty(10, 0, 0);
-    for (UINT Msg : Komunikaty) {
-        const WPARAM Przyciski = Msg == WM_MOUSEWHEEL ? MAKEWPARAM(0, 120) : MK_LBUTTON;
-        Wyslij(Msg, Przyciski, MAKELPARAM(150, 60));
+    for (UINT Msg : Messages) {
+        const WPARAM Buttons = Msg == WM_MOUSEWHEEL ? MAKEWPARAM(0, 120) : MK_LBUTTON;
+        Send(Msg, Buttons, MAKELPARAM(150, 60));
     }
-    Wyslij(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(30, 30));
-    EXPECT_EQ(Form->LiczbaKlatek, 0);
+    Send(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(30, 30));
+    EXPECT_EQ(Form->FrameCount, 0);
     EXPECT_EQ(A::KameraR(*Form), 10.0f);
     EXPECT_EQ(A::KameraDPhi(*Form), 0.0f);
     EXPECT_EQ(A::KameraDX(*Form), 0.0f);
     EXPECT_EQ(A::MyszX(*Form), 0);
     EXPECT_EQ(A::SzybkoscPhi(*Form), 10.0f);
     EXPECT_TRUE(Timer().Enabled);  // the press did not stop it
-    Wyslij(WM_PAINT);
-    EXPECT_EQ(Form->LiczbaKlatek, 1);
-    Klawisz(VK_F1);
-    EXPECT_EQ(Form->LiczbaPomocy, 1);
+    Send(WM_PAINT);
+    EXPECT_EQ(Form->FrameCount, 1);
+    PressKey(VK_F1);
+    EXPECT_EQ(Form->HelpCount, 1);
 }
 
-struct TRuch {
-    const char* Nazwa;
-    WPARAM Przyciski;
+struct TMotion {
+    const char* Name;
+    WPARAM Buttons;
     int X0, Y0, X, Y;
     float DPhi, DTheta, DX, DY, SzybkoscPhi, SzybkoscTheta;
-    int Klatki;
+    int Frames;
 };
 
 TEST_F(KadrantForm, DragSignsScalesAndTheButtonStatesThatCount) {
-    const TRuch Ruchy[] = {
+    const TMotion Motions[] = {
         {"left, right and up", MK_LBUTTON, 100, 100, 110, 85, 2, -3, 0, 0, 10, -15, 1},
         {"left, fractions of a degree", MK_LBUTTON, 100, 100, 107, 101, 1.4f, 0.2f, 0, 0, 7, 1, 1},
         {"right, right and down", MK_RBUTTON, 100, 100, 175, 250, 0, 0, 1, -2, 0, 0, 1},
@@ -700,48 +702,48 @@ TEST_F(KadrantForm, DragSignsScalesAndTheButtonStatesThatCount) {
         {"middle button", MK_MBUTTON, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
         {"no button", 0, 100, 100, 110, 85, 0, 0, 0, 0, 0, 0, 0},
     };
-    for (const TRuch& R : Ruchy) {
-        Nacisnij(R.Przyciski != MK_RBUTTON && R.Przyciski != (MK_RBUTTON | MK_SHIFT), R.X0, R.Y0);
-        Form->LiczbaKlatek = 0;
-        Przesun(R.Przyciski, R.X, R.Y);
-        EXPECT_EQ(A::KameraDPhi(*Form), R.DPhi) << R.Nazwa;
-        EXPECT_EQ(A::KameraDTheta(*Form), R.DTheta) << R.Nazwa;
-        EXPECT_EQ(A::KameraDX(*Form), R.DX) << R.Nazwa;
-        EXPECT_EQ(A::KameraDY(*Form), R.DY) << R.Nazwa;
-        EXPECT_EQ(A::SzybkoscPhi(*Form), R.SzybkoscPhi) << R.Nazwa;
-        EXPECT_EQ(A::SzybkoscTheta(*Form), R.SzybkoscTheta) << R.Nazwa;
-        EXPECT_EQ(Form->LiczbaKlatek, R.Klatki) << R.Nazwa;
-        EXPECT_EQ(A::KameraPhi(*Form), 0.0f) << R.Nazwa;
+    for (const TMotion& R : Motions) {
+        Press(R.Buttons != MK_RBUTTON && R.Buttons != (MK_RBUTTON | MK_SHIFT), R.X0, R.Y0);
+        Form->FrameCount = 0;
+        Move(R.Buttons, R.X, R.Y);
+        EXPECT_EQ(A::KameraDPhi(*Form), R.DPhi) << R.Name;
+        EXPECT_EQ(A::KameraDTheta(*Form), R.DTheta) << R.Name;
+        EXPECT_EQ(A::KameraDX(*Form), R.DX) << R.Name;
+        EXPECT_EQ(A::KameraDY(*Form), R.DY) << R.Name;
+        EXPECT_EQ(A::SzybkoscPhi(*Form), R.SzybkoscPhi) << R.Name;
+        EXPECT_EQ(A::SzybkoscTheta(*Form), R.SzybkoscTheta) << R.Name;
+        EXPECT_EQ(Form->FrameCount, R.Frames) << R.Name;
+        EXPECT_EQ(A::KameraPhi(*Form), 0.0f) << R.Name;
         A::KameraDPhi(*Form) = A::KameraDTheta(*Form) = A::KameraDX(*Form) = A::KameraDY(*Form) = 0;
     }
 }
 
 TEST_F(KadrantForm, UnwrapComparesWithTheScreenSize) {
-    const int Sz = Screen->Width(), Wy = Screen->Height();
-    Nacisnij(true, 0, 0);
-    Przesun(MK_LBUTTON, Sz, Wy);
-    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(Sz / 5.0));
-    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(Wy / 5.0));
-    Przesun(MK_LBUTTON, Sz + 1, Wy + 1);
-    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((Sz + 1 - 65536) / 5.0));
-    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((Wy + 1 - 65536) / 5.0));
+    const int ScreenW = Screen->Width(), ScreenH = Screen->Height();
+    Press(true, 0, 0);
+    Move(MK_LBUTTON, ScreenW, ScreenH);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(ScreenW / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(ScreenH / 5.0));
+    Move(MK_LBUTTON, ScreenW + 1, ScreenH + 1);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((ScreenW + 1 - 65536) / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((ScreenH + 1 - 65536) / 5.0));
 }
 
 TEST_F(KadrantForm, DragsMeasureFromTheAnchorAndModifiersFreezeThem) {
-    Nacisnij(true, 100, 100);
-    Przesun(MK_LBUTTON, 110, 100);
-    Przesun(MK_LBUTTON, 120, 100);
+    Press(true, 100, 100);
+    Move(MK_LBUTTON, 110, 100);
+    Move(MK_LBUTTON, 120, 100);
     EXPECT_EQ(A::KameraDPhi(*Form), 4.0f);  // from the anchor, not added to the last move
     EXPECT_EQ(A::SzybkoscPhi(*Form), 10.0f);
-    Przesun(MK_LBUTTON | MK_SHIFT, 200, 100);
-    Przesun(MK_LBUTTON | MK_CONTROL, 250, 100);
+    Move(MK_LBUTTON | MK_SHIFT, 200, 100);
+    Move(MK_LBUTTON | MK_CONTROL, 250, 100);
     EXPECT_EQ(A::KameraDPhi(*Form), 4.0f);
-    Przesun(MK_LBUTTON, 250, 100);
+    Move(MK_LBUTTON, 250, 100);
     EXPECT_EQ(A::KameraDPhi(*Form), 30.0f);
     EXPECT_EQ(A::SzybkoscPhi(*Form), 130.0f);
     // The other button moves the anchor of both drags.
-    Nacisnij(false, 300, 100);
-    Przesun(MK_LBUTTON, 305, 100);
+    Press(false, 300, 100);
+    Move(MK_LBUTTON, 305, 100);
     EXPECT_EQ(A::KameraDPhi(*Form), 1.0f);
 }
 
@@ -749,105 +751,105 @@ TEST_F(KadrantForm, LeftReleaseCommitsAndWrapsByOneStep) {
     struct {
         float Phi, Theta;
         int DX, DY;
-        float PhiPotem, ThetaPotem;
-    } const Przypadki[] = {{350, 0, 100, 0, 10, 0}, {700, 0, 150, 0, 370, 0}, {-400, 0, 0, 0, -40, 0},
-                           {0, 350, 0, 100, 0, 10}, {0, -400, 0, 0, 0, -40},  {-360, 719, 0, 0, 0, 359},
-                           {20, -10, 75, 50, 35, 0}};
-    for (const auto& P : Przypadki) {
+        float PhiAfter, ThetaAfter;
+    } const Cases[] = {{350, 0, 100, 0, 10, 0}, {700, 0, 150, 0, 370, 0}, {-400, 0, 0, 0, -40, 0},
+                       {0, 350, 0, 100, 0, 10}, {0, -400, 0, 0, 0, -40},  {-360, 719, 0, 0, 0, 359},
+                       {20, -10, 75, 50, 35, 0}};
+    for (const auto& P : Cases) {
         A::KameraPhi(*Form) = P.Phi;
         A::KameraTheta(*Form) = P.Theta;
-        Nacisnij(true, 100, 100);
-        Przesun(MK_LBUTTON, 100 + P.DX, 100 + P.DY);
-        Form->LiczbaKlatek = 0;
-        Pusc(true, 100 + P.DX, 100 + P.DY);
-        EXPECT_EQ(A::KameraPhi(*Form), P.PhiPotem) << P.Phi << " + " << P.DX / 5.0;
-        EXPECT_EQ(A::KameraTheta(*Form), P.ThetaPotem) << P.Theta << " + " << P.DY / 5.0;
+        Press(true, 100, 100);
+        Move(MK_LBUTTON, 100 + P.DX, 100 + P.DY);
+        Form->FrameCount = 0;
+        Release(true, 100 + P.DX, 100 + P.DY);
+        EXPECT_EQ(A::KameraPhi(*Form), P.PhiAfter) << P.Phi << " + " << P.DX / 5.0;
+        EXPECT_EQ(A::KameraTheta(*Form), P.ThetaAfter) << P.Theta << " + " << P.DY / 5.0;
         EXPECT_EQ(A::KameraDPhi(*Form), 0.0f);
         EXPECT_EQ(A::KameraDTheta(*Form), 0.0f);
-        EXPECT_EQ(Form->LiczbaKlatek, 0);
+        EXPECT_EQ(Form->FrameCount, 0);
         EXPECT_EQ(bool(Timer().Enabled), P.DX != 0 || P.DY != 0);
         Timer().Enabled = false;
     }
 }
 
 TEST_F(KadrantForm, ReleasesLeaveThePictureAsItWas) {
-    Form->RysujKwadraty = true;
-    Nacisnij(true, 100, 100);
-    Przesun(MK_LBUTTON, 125, 140);
-    const TKlatka Obrot = OdczytajKlatke(*Form);
-    Pusc(true, 125, 140);
-    EXPECT_TRUE(Klatka() == Obrot);
-    Nacisnij(false, 100, 100);
-    Przesun(MK_RBUTTON, 130, 80);
-    const TKlatka Przesuniecie = OdczytajKlatke(*Form);
-    EXPECT_FALSE(Przesuniecie == Obrot);
-    Pusc(false, 130, 80);
+    Form->DrawQuads = true;
+    Press(true, 100, 100);
+    Move(MK_LBUTTON, 125, 140);
+    const TFrame Turned = ReadFrame(*Form);
+    Release(true, 125, 140);
+    EXPECT_TRUE(Frame() == Turned);
+    Press(false, 100, 100);
+    Move(MK_RBUTTON, 130, 80);
+    const TFrame Panned = ReadFrame(*Form);
+    EXPECT_FALSE(Panned == Turned);
+    Release(false, 130, 80);
     EXPECT_EQ(A::KameraX(*Form), 0.4f);
     EXPECT_EQ(A::KameraY(*Form), static_cast<float>(20 / 75.0));
     EXPECT_EQ(A::KameraDX(*Form), 0.0f);
-    EXPECT_TRUE(Klatka() == Przesuniecie);
+    EXPECT_TRUE(Frame() == Panned);
 }
 
 TEST_F(KadrantForm, WheelStepsTenPerCentWhateverTheDelta) {
     struct {
-        std::vector<int> Delty;
+        std::vector<int> Deltas;
         float R;
-        int Klatki;
-    } const Przypadki[] = {{{120}, 11, 1},    {{120, 120}, 12.1f, 2},
-                           {{-120}, 9, 1},    {{240}, 11, 1},
-                           {{1}, 11, 1},      {{-1}, 9, 1},
-                           {{-32768}, 9, 1},  {{0}, 10, 0},
-                           {{0, 120}, 11, 1}, {{120, -120}, static_cast<float>(11 * 0.9), 2}};
-    for (const auto& P : Przypadki) {
+        int Frames;
+    } const Cases[] = {{{120}, 11, 1},    {{120, 120}, 12.1f, 2},
+                       {{-120}, 9, 1},    {{240}, 11, 1},
+                       {{1}, 11, 1},      {{-1}, 9, 1},
+                       {{-32768}, 9, 1},  {{0}, 10, 0},
+                       {{0, 120}, 11, 1}, {{120, -120}, static_cast<float>(11 * 0.9), 2}};
+    for (const auto& P : Cases) {
         A::KameraR(*Form) = 10;
-        Form->LiczbaKlatek = 0;
-        for (int Delta : P.Delty) Kolko(Delta);
-        EXPECT_EQ(A::KameraR(*Form), P.R) << P.Delty.size() << " steps from " << P.Delty[0];
-        EXPECT_EQ(Form->LiczbaKlatek, P.Klatki);
+        Form->FrameCount = 0;
+        for (int Delta : P.Deltas) Wheel(Delta);
+        EXPECT_EQ(A::KameraR(*Form), P.R) << P.Deltas.size() << " steps from " << P.Deltas[0];
+        EXPECT_EQ(Form->FrameCount, P.Frames);
     }
     // The key state in the low word plays no part, and the timer is left alone.
     A::KameraR(*Form) = 10;
     Form->UruchomSwobodneObroty(1, 0, 0);
-    Kolko(120, MK_SHIFT | MK_LBUTTON);
+    Wheel(120, MK_SHIFT | MK_LBUTTON);
     EXPECT_EQ(A::KameraR(*Form), 11.0f);
     EXPECT_TRUE(Timer().Enabled);
 }
 
 TEST_F(KadrantForm, WheelReadOutShowsTheStoredSinglePrecisionValue) {
     Form->PokazInformacje = true;
-    Kolko(120);
-    EXPECT_EQ(Tytul(), "Kamera: R=11, Phi=0, Theta=0, X=0, Y=0");
-    Kolko(120);
-    EXPECT_EQ(Tytul(), "Kamera: R=12.1000003814697, Phi=0, Theta=0, X=0, Y=0");
+    Wheel(120);
+    EXPECT_EQ(Caption(), "Kamera: R=11, Phi=0, Theta=0, X=0, Y=0");
+    Wheel(120);
+    EXPECT_EQ(Caption(), "Kamera: R=12.1000003814697, Phi=0, Theta=0, X=0, Y=0");
 }
 
 TEST_F(KadrantForm, DistanceStaysWithinItsBoundsAndThePictureComesBack) {
-    Form->RysujKwadraty = true;
-    const TKlatka Poczatek = Klatka();
-    const auto Bialy = [&](const TKlatka& K) { return K.Piksel(W / 2 + 41, H / 2 - 29).R > 40; };
-    ASSERT_TRUE(Bialy(Poczatek));
-    for (int I = 0; I < 400; ++I) Kolko(120);
+    Form->DrawQuads = true;
+    const TFrame Start = Frame();
+    const auto White = [&](const TFrame& K) { return K.At(W / 2 + 41, H / 2 - 29).R > 40; };
+    ASSERT_TRUE(White(Start));
+    for (int I = 0; I < 400; ++I) Wheel(120);
     EXPECT_EQ(A::KameraR(*Form), TKadrant::KameraRMax);
-    EXPECT_FALSE(Bialy(OdczytajKlatke(*Form)));  // beyond the far plane
-    for (int I = 0; I < 44; ++I) Kolko(-120);
+    EXPECT_FALSE(White(ReadFrame(*Form)));  // beyond the far plane
+    for (int I = 0; I < 44; ++I) Wheel(-120);
     EXPECT_LE(A::KameraR(*Form), 10.0f);
-    for (int I = 0; I < 400; ++I) Kolko(-120);
+    for (int I = 0; I < 400; ++I) Wheel(-120);
     EXPECT_EQ(A::KameraR(*Form), TKadrant::KameraRMin);
     EXPECT_GT(A::KameraR(*Form), 0.0f);
-    for (int I = 0; I < 73; ++I) Kolko(120);
+    for (int I = 0; I < 73; ++I) Wheel(120);
     EXPECT_GE(A::KameraR(*Form), 10.0f);
     EXPECT_TRUE(std::isfinite(A::KameraR(*Form)));
     A::KameraR(*Form) = 10;
-    EXPECT_TRUE(Klatka() == Poczatek);
+    EXPECT_TRUE(Frame() == Start);
 }
 
 TEST_F(KadrantForm, CameraReadOut) {
     Form->PokazInformacje = true;
     struct {
         float Phi, Theta, X, Y;
-        int PrawyX, PrawyY;  // a right drag from (100, 100), 0 for a zero left drag instead
-        const char* Tytul;
-    } const Przypadki[] = {
+        int RightX, RightY;  // a right drag from (100, 100), 0 for a zero left drag instead
+        const char* Caption;
+    } const Cases[] = {
         {0, 0, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=0, X=0, Y=0"},
         {359.6f, 0, 0, 0, 0, 0, "Kamera: R=10, Phi=360, Theta=0, X=0, Y=0"},
         {0, -15.2f, 0, 0, 0, 0, "Kamera: R=10, Phi=0, Theta=-15, X=0, Y=0"},
@@ -859,20 +861,20 @@ TEST_F(KadrantForm, CameraReadOut) {
         // single-precision values, not that sum rounded to single precision (0.300000011920929).
         {0, 0, 0.1f, 0.1f, 115, 85, "Kamera: R=10, Phi=0, Theta=0, X=0.300000004470348, Y=0.300000004470348"},
     };
-    for (const auto& P : Przypadki) {
+    for (const auto& P : Cases) {
         A::KameraPhi(*Form) = P.Phi;
         A::KameraTheta(*Form) = P.Theta;
         A::KameraX(*Form) = P.X;
         A::KameraY(*Form) = P.Y;
         Form->Caption = "";
-        if (P.PrawyX) {
-            Nacisnij(false, 100, 100);
-            Przesun(MK_RBUTTON, P.PrawyX, P.PrawyY);
+        if (P.RightX) {
+            Press(false, 100, 100);
+            Move(MK_RBUTTON, P.RightX, P.RightY);
         } else {
-            Nacisnij(true, 50, 50);
-            Przesun(MK_LBUTTON, 50, 50);
+            Press(true, 50, 50);
+            Move(MK_LBUTTON, 50, 50);
         }
-        EXPECT_EQ(Tytul(), P.Tytul);
+        EXPECT_EQ(Caption(), P.Caption);
         A::KameraDX(*Form) = A::KameraDY(*Form) = 0;
     }
 }
@@ -881,37 +883,37 @@ TEST_F(KadrantForm, CameraReadOut) {
 // Free rotation
 
 TEST_F(KadrantForm, AFlickStartsFreeRotationAtTheLastMovesSpeed) {
-    Nacisnij(true, 100, 100);
-    Przesun(MK_LBUTTON, 105, 100);
-    Przesun(MK_LBUTTON, 115, 100);
+    Press(true, 100, 100);
+    Move(MK_LBUTTON, 105, 100);
+    Move(MK_LBUTTON, 115, 100);
     // Holding still before the release does not lower the speed.
-    Pusc(true, 115, 100);
+    Release(true, 115, 100);
     EXPECT_TRUE(Timer().Enabled);
     EXPECT_EQ(A::KameraPhi(*Form), 3.0f);
-    Form->LiczbaKlatek = 0;
+    Form->FrameCount = 0;
     A::Tick(*Form);
     EXPECT_EQ(A::KameraPhi(*Form), 4.0f);  // 10 ms x 10 x 0.01
-    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    EXPECT_EQ(Form->FrameCount, 1);
     // A click without movement stops it, and its release does not start it again.
-    Nacisnij(true, 115, 100);
+    Press(true, 115, 100);
     EXPECT_FALSE(Timer().Enabled);
-    Pusc(true, 115, 100);
+    Release(true, 115, 100);
     EXPECT_FALSE(Timer().Enabled);
     EXPECT_EQ(A::SzybkoscPhi(*Form), 0.0f);
     // So does a right press; its release never restarts it.
     Form->UruchomSwobodneObroty(10, 1, 0);
-    Nacisnij(false, 10, 10);
+    Press(false, 10, 10);
     EXPECT_FALSE(Timer().Enabled);
-    Przesun(MK_RBUTTON, 50, 10);
-    Pusc(false, 50, 10);
+    Move(MK_RBUTTON, 50, 10);
+    Release(false, 50, 10);
     EXPECT_FALSE(Timer().Enabled);
 }
 
 TEST_F(KadrantForm, WithoutSwobodneObrotyAReleaseDoesNotStartRotationButTheCallDoes) {
     Form->SwobodneObroty = false;
-    Nacisnij(true, 100, 100);
-    Przesun(MK_LBUTTON, 120, 100);
-    Pusc(true, 120, 100);
+    Press(true, 100, 100);
+    Move(MK_LBUTTON, 120, 100);
+    Release(true, 120, 100);
     EXPECT_FALSE(Timer().Enabled);
     Form->UruchomSwobodneObroty(0, 0, 0);
     EXPECT_TRUE(Timer().Enabled);
@@ -922,16 +924,16 @@ TEST_F(KadrantForm, DampedRotationStopsOnThe333rdTick) {
     Form->UruchomSwobodneObroty(10, 0, 0.3f);
     A::Tick(*Form);
     EXPECT_EQ(A::SzybkoscPhi(*Form), 9.97f);
-    EXPECT_EQ(Tytul(), "Szybkosc obrotow: Phi=9.97000026702881, Theta=0");
-    int Tik = 1;
-    while (Timer().Enabled && Tik < 1000) {
+    EXPECT_EQ(Caption(), "Szybkosc obrotow: Phi=9.97000026702881, Theta=0");
+    int TickNumber = 1;
+    while (Timer().Enabled && TickNumber < 1000) {
         A::Tick(*Form);
-        ++Tik;
+        ++TickNumber;
     }
-    EXPECT_EQ(Tik, 333);
+    EXPECT_EQ(TickNumber, 333);
     EXPECT_EQ(A::SzybkoscPhi(*Form), 0.0f);
     EXPECT_EQ(A::SzybkoscTheta(*Form), 0.0f);
-    EXPECT_EQ(Tytul(), "Szybkosc obrotow: Phi=0, Theta=0");
+    EXPECT_EQ(Caption(), "Szybkosc obrotow: Phi=0, Theta=0");
 }
 
 TEST_F(KadrantForm, DampingLandsTheSlowerSpeedOnZero) {
@@ -949,15 +951,15 @@ TEST_F(KadrantForm, DampingLandsTheSlowerSpeedOnZero) {
 
 TEST_F(KadrantForm, ZeroSpeedsStopAfterOneFrameOnlyWhenDamped) {
     Form->UruchomSwobodneObroty(0, 0, 0.3f);
-    Form->LiczbaKlatek = 0;
+    Form->FrameCount = 0;
     A::Tick(*Form);
-    EXPECT_EQ(Form->LiczbaKlatek, 1);
+    EXPECT_EQ(Form->FrameCount, 1);
     EXPECT_FALSE(Timer().Enabled);
     Form->UruchomSwobodneObroty(0, 0, 0);
     A::Tick(*Form);
     A::Tick(*Form);
     EXPECT_TRUE(Timer().Enabled);
-    EXPECT_EQ(Form->LiczbaKlatek, 3);
+    EXPECT_EQ(Form->FrameCount, 3);
 }
 
 TEST_F(KadrantForm, UndampedRotationKeepsItsSpeedsAndWritesNoReadOut) {
@@ -970,7 +972,7 @@ TEST_F(KadrantForm, UndampedRotationKeepsItsSpeedsAndWritesNoReadOut) {
     EXPECT_EQ(A::KameraPhi(*Form), 100.0f);
     EXPECT_NEAR(A::KameraTheta(*Form), 10.0f, 1e-4);
     EXPECT_TRUE(Timer().Enabled);
-    EXPECT_EQ(Tytul(), "unchanged");
+    EXPECT_EQ(Caption(), "unchanged");
 }
 
 TEST_F(KadrantForm, EachTickReadsTheInterval) {
@@ -983,7 +985,7 @@ TEST_F(KadrantForm, EachTickReadsTheInterval) {
 TEST_F(KadrantForm, TheTimerDrivesTheRotation) {
     Form->UruchomSwobodneObroty(10, 0, 0);
     EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return A::KameraPhi(*Form) >= 3.0f; }, 10000));
-    EXPECT_GT(Form->LiczbaKlatek, 2);
+    EXPECT_GT(Form->FrameCount, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1009,56 +1011,56 @@ TEST_F(KadrantForm, AnglesKeepTurningAtTheNominalStepFromWhereAHundredMillionTic
 }
 
 TEST_F(KadrantForm, AHundredMillionTicksTurnAtTheNominalRateThroughout) {
-    Form->BezKlatek = true;
+    Form->NoFrames = true;
     Form->UruchomSwobodneObroty(10, 1, 0);
-    double NajmniejPhi = 1e9, NajwiecejPhi = -1e9, NajmniejTheta = 1e9, NajwiecejTheta = -1e9;
-    float NajwiekszyKat = 0;
+    double MinPhi = 1e9, MaxPhi = -1e9, MinTheta = 1e9, MaxTheta = -1e9;
+    float LargestAngle = 0;
     for (int I = 0; I < 100000000; ++I) {
         const float Phi = A::KameraPhi(*Form), Theta = A::KameraTheta(*Form);
         A::Tick(*Form);
         // A fold takes whole turns off; what is left is the step.
-        const double KrokPhi = std::remainder(double(A::KameraPhi(*Form)) - Phi, 360.0);
-        const double KrokTheta = std::remainder(double(A::KameraTheta(*Form)) - Theta, 360.0);
-        NajmniejPhi = std::min(NajmniejPhi, KrokPhi);
-        NajwiecejPhi = std::max(NajwiecejPhi, KrokPhi);
-        NajmniejTheta = std::min(NajmniejTheta, KrokTheta);
-        NajwiecejTheta = std::max(NajwiecejTheta, KrokTheta);
-        NajwiekszyKat =
-            std::max({NajwiekszyKat, std::fabs(A::KameraPhi(*Form)), std::fabs(A::KameraTheta(*Form))});
+        const double PhiStep = std::remainder(double(A::KameraPhi(*Form)) - Phi, 360.0);
+        const double ThetaStep = std::remainder(double(A::KameraTheta(*Form)) - Theta, 360.0);
+        MinPhi = std::min(MinPhi, PhiStep);
+        MaxPhi = std::max(MaxPhi, PhiStep);
+        MinTheta = std::min(MinTheta, ThetaStep);
+        MaxTheta = std::max(MaxTheta, ThetaStep);
+        LargestAngle =
+            std::max({LargestAngle, std::fabs(A::KameraPhi(*Form)), std::fabs(A::KameraTheta(*Form))});
     }
-    EXPECT_EQ(Form->LiczbaKlatek, 100000000);
+    EXPECT_EQ(Form->FrameCount, 100000000);
     // Whole degrees stay exact below eight turns; tenths are off by the rounding of angles
     // under 2880 degrees (at most 2^-13), as in the first turns of any rotation.
-    EXPECT_EQ(NajmniejPhi, 1.0);
-    EXPECT_EQ(NajwiecejPhi, 1.0);
-    EXPECT_NEAR(NajmniejTheta, 0.1, 2e-4);
-    EXPECT_NEAR(NajwiecejTheta, 0.1, 2e-4);
-    EXPECT_LT(NajwiekszyKat, TKadrant::KatZawijania + 1);
+    EXPECT_EQ(MinPhi, 1.0);
+    EXPECT_EQ(MaxPhi, 1.0);
+    EXPECT_NEAR(MinTheta, 0.1, 2e-4);
+    EXPECT_NEAR(MaxTheta, 0.1, 2e-4);
+    EXPECT_LT(LargestAngle, TKadrant::KatZawijania + 1);
 }
 
 TEST_F(KadrantForm, AFoldChangesNoPicture) {
-    Form->RysujKwadraty = true;
+    Form->DrawQuads = true;
     // Full ambient light: the default 0.3 lands the shade on 76.5, where the least difference
     // in interpolation flips it between 76 and 77.
     Form->NatezenieSwiatlaOtoczenia = 1;
-    const TKlatka Dziesiec = [&] {
+    const TFrame Ten = [&] {
         A::KameraPhi(*Form) = 10;
         A::KameraTheta(*Form) = 30;
-        return Klatka();
+        return Frame();
     }();
     A::KameraPhi(*Form) = 20;
-    EXPECT_FALSE(Klatka() == Dziesiec);  // the angles do show
+    EXPECT_FALSE(Frame() == Ten);  // the angles do show
     // Eight turns and more: the next tick folds them.
     A::KameraPhi(*Form) = 10 + 8 * 360;
     A::KameraTheta(*Form) = 30 - 9 * 360;
-    const TKlatka PrzedZlozeniem = Klatka();
+    const TFrame BeforeFold = Frame();
     Form->UruchomSwobodneObroty(0, 0, 0);
     A::Tick(*Form);
     EXPECT_EQ(A::KameraPhi(*Form), 10.0f);
     EXPECT_EQ(A::KameraTheta(*Form), 30.0f - 360.0f);
-    const TKlatka PoZlozeniu = OdczytajKlatke(*Form);
-    EXPECT_TRUE(PoZlozeniu == PrzedZlozeniem);
-    EXPECT_TRUE(PoZlozeniu == Dziesiec);
+    const TFrame AfterFold = ReadFrame(*Form);
+    EXPECT_TRUE(AfterFold == BeforeFold);
+    EXPECT_TRUE(AfterFold == Ten);
     // Below eight turns nothing is folded.
     A::KameraPhi(*Form) = 8 * 360 - 11;
     Form->UruchomSwobodneObroty(10, 0, 0);

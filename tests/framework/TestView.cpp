@@ -2,7 +2,7 @@
 
 TTestView::TTestView(TComponent* Owner) : TKadrant(Owner) {
     Inicjuj();
-    PoKonstruktorze = true;
+    AfterConstructor = true;
 }
 
 TTestView::TTestView(TComponent* Owner, int Dummy) : TKadrant(Owner, Dummy) {}
@@ -13,15 +13,15 @@ const TPublished& TTestView::Published() {
 }
 
 void TTestView::Rysuj() {
-    ++LiczbaKlatek;
-    if (!BezKlatek) TKadrant::Rysuj();
+    ++FrameCount;
+    if (!NoFrames) TKadrant::Rysuj();
 }
 
 void TTestView::RysujScene() {
-    ++LiczbaScen;
-    TeksturaWScenie = glIsEnabled(GL_TEXTURE_2D) != GL_FALSE;
-    glGetIntegerv(GL_MATRIX_MODE, &TrybMacierzyWScenie);
-    if (!RysujKwadraty) return;
+    ++SceneCount;
+    TexturingInScene = glIsEnabled(GL_TEXTURE_2D) != GL_FALSE;
+    glGetIntegerv(GL_MATRIX_MODE, &MatrixModeInScene);
+    if (!DrawQuads) return;
     // A white quad up and to the right of the origin and a red one down and to the left, a
     // little in front: any turn or pan moves them on screen.
     glBegin(GL_QUADS);
@@ -40,14 +40,14 @@ void TTestView::RysujScene() {
 }
 
 void TTestView::PokazPomoc() {
-    ++LiczbaPomocy;
-    if (!WlasnaPomoc) TKadrant::PokazPomoc();
+    ++HelpCount;
+    if (!OwnHelp) TKadrant::PokazPomoc();
 }
 
 void TTestView::UstawSwiatla() {
-    Swiatla.push_back({PoKonstruktorze, glGetString(GL_VERSION) != nullptr});
-    const GLfloat Pozycja[4] = {0, 0, 0, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, Pozycja);
+    LightCalls.push_back({AfterConstructor, glGetString(GL_VERSION) != nullptr});
+    const GLfloat Position[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, Position);
 }
 
 TDerivedView::TDerivedView(TComponent* Owner) : TTestView(Owner) {
@@ -60,7 +60,7 @@ const TPublished& TDerivedView::Published() {
 }
 
 void TDerivedView::UstawSwiatla() {
-    ++LiczbaSwiatelPochodnej;
+    ++DerivedLightCount;
     TTestView::UstawSwiatla();
 }
 
@@ -69,36 +69,30 @@ const TPublished& TForgetfulView::Published() {
     return Table;
 }
 
-void Wyslij(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
+void Send(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage Message{Msg, WParam, LParam, 0};
     Form.WndProc(Message);
 }
 
-TKlatka::TPiksel TKlatka::Piksel(int X, int Y) const {
-    const std::size_t I =
-        (static_cast<std::size_t>(Y) * static_cast<std::size_t>(Szerokosc) + static_cast<std::size_t>(X)) * 3;
-    return {Bajty[I], Bajty[I + 1], Bajty[I + 2]};
-}
-
-TKlatka OdczytajKlatke(TForm& Form) {
-    TKlatka Klatka;
-    Klatka.Szerokosc = Form.ClientWidth;
-    Klatka.Wysokosc = Form.ClientHeight;
-    std::vector<std::uint8_t> Wiersze(static_cast<std::size_t>(Klatka.Szerokosc) *
-                                      static_cast<std::size_t>(Klatka.Wysokosc) * 3);
+TFrame ReadFrame(TForm& Form) {
+    TFrame Frame;
+    Frame.Width = Form.ClientWidth;
+    Frame.Height = Form.ClientHeight;
+    std::vector<std::uint8_t> Rows(static_cast<std::size_t>(Frame.Width) *
+                                   static_cast<std::size_t>(Frame.Height) * 3);
     glFinish();
     // The swap copies the back buffer out and leaves it as it was, so it still holds the
     // frame just presented.
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Klatka.Szerokosc, Klatka.Wysokosc, GL_RGB, GL_UNSIGNED_BYTE, Wiersze.data());
+    glReadPixels(0, 0, Frame.Width, Frame.Height, GL_RGB, GL_UNSIGNED_BYTE, Rows.data());
     // OpenGL's row 0 is the bottom one.
-    const std::size_t Wiersz = static_cast<std::size_t>(Klatka.Szerokosc) * 3;
-    Klatka.Bajty.resize(Wiersze.size());
-    for (int Y = 0; Y < Klatka.Wysokosc; ++Y)
+    const std::size_t RowBytes = static_cast<std::size_t>(Frame.Width) * 3;
+    Frame.Data.resize(Rows.size());
+    for (int Y = 0; Y < Frame.Height; ++Y)
         std::copy_n(
-            Wiersze.begin() + static_cast<std::ptrdiff_t>(Wiersz * static_cast<std::size_t>(Y)), Wiersz,
-            Klatka.Bajty.begin() +
-                static_cast<std::ptrdiff_t>(Wiersz * static_cast<std::size_t>(Klatka.Wysokosc - 1 - Y)));
-    return Klatka;
+            Rows.begin() + static_cast<std::ptrdiff_t>(RowBytes * static_cast<std::size_t>(Y)), RowBytes,
+            Frame.Data.begin() +
+                static_cast<std::ptrdiff_t>(RowBytes * static_cast<std::size_t>(Frame.Height - 1 - Y)));
+    return Frame;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kadrant.h"
+#include "support/Image.h"
 
 // Reaches TKadrant's private fields and operations; only the tests define it.
 struct TKadrantTestAccess {
@@ -46,7 +47,7 @@ public:
     using TKadrant::PokazOsie;
     using TKadrant::UruchomSwobodneObroty;
 
-    // Counts the frame; with BezKlatek set it only counts (the long-run test ticks 10^8 times).
+    // Counts the frame; with NoFrames set it only counts (the long-run test ticks 10^8 times).
     void Rysuj() override;
     void RysujScene() override;
     void PokazPomoc() override;
@@ -54,21 +55,21 @@ public:
     // unless a test enables the light.
     void UstawSwiatla() override;
 
-    struct TWywolanieSwiatel {
-        bool PoKonstruktorze;  // the constructor body had finished
-        bool ZKontekstem;      // a context was current
+    struct TLightCall {
+        bool AfterConstructor;  // the constructor body had finished
+        bool WithContext;       // a context was current
     };
 
-    bool PoKonstruktorze = false;
-    bool RysujKwadraty = false;
-    bool WlasnaPomoc = false;
-    bool BezKlatek = false;
-    int LiczbaKlatek = 0;
-    int LiczbaScen = 0;
-    int LiczbaPomocy = 0;
-    bool TeksturaWScenie = false;
-    GLint TrybMacierzyWScenie = 0;
-    std::vector<TWywolanieSwiatel> Swiatla;
+    bool AfterConstructor = false;
+    bool DrawQuads = false;
+    bool OwnHelp = false;
+    bool NoFrames = false;
+    int FrameCount = 0;
+    int SceneCount = 0;
+    int HelpCount = 0;
+    bool TexturingInScene = false;
+    GLint MatrixModeInScene = 0;
+    std::vector<TLightCall> LightCalls;
 };
 
 // One level further down: both constructors call Inicjuj, only this one's acts.
@@ -77,7 +78,7 @@ public:
     explicit TDerivedView(TComponent* Owner);
     static const TPublished& Published();
     void UstawSwiatla() override;
-    int LiczbaSwiatelPochodnej = 0;
+    int DerivedLightCount = 0;
 };
 
 // A descendant whose constructor forgets Inicjuj.
@@ -89,16 +90,9 @@ public:
 };
 
 // Delivers a message through the form's window procedure.
-void Wyslij(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+void Send(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
-// The frame last rendered, as RGB bytes, row 0 the top row.
-struct TKlatka {
-    int Szerokosc = 0, Wysokosc = 0;
-    std::vector<std::uint8_t> Bajty;
-    struct TPiksel {
-        int R, G, B;
-    };
-    TPiksel Piksel(int X, int Y) const;
-    friend bool operator==(const TKlatka&, const TKlatka&) = default;
-};
-TKlatka OdczytajKlatke(TForm& Form);
+// The frame last rendered, read back from the context's back buffer.
+using TFrame = KadrantTest::TImage;
+using TPixel = KadrantTest::TRgb;
+TFrame ReadFrame(TForm& Form);

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <new>
 
+#include "support/PreloadHook.h"
+
 extern "C" {
 void* __libc_malloc(size_t);
 void __libc_free(void*);
@@ -286,22 +288,13 @@ __attribute__((constructor)) void Start()
     void* Frames[2];
     backtrace(Frames, 2);  // loads the unwinder now, not inside an allocation
     Ready = true;
-    const char* Name = std::getenv("KADRANT_TEST_HEAPCOUNT");
-    if (!Name || !*Name)
-        return;
-    int Fd = open(Name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    void* M = Hook::MapNamedFile("KADRANT_TEST_HEAPCOUNT", sizeof(THeapShared), true);
     // a program started from here must not truncate the file under this one's map
     unsetenv("KADRANT_TEST_HEAPCOUNT");
-    if (Fd < 0)
-        return;
-    if (ftruncate(Fd, sizeof(THeapShared)) == 0) {
-        void* M = mmap(nullptr, sizeof(THeapShared), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
-        if (M != MAP_FAILED) {
-            std::memcpy(M, &Local, sizeof Local);
-            Shared = static_cast<THeapShared*>(M);
-        }
+    if (M) {
+        std::memcpy(M, &Local, sizeof Local);
+        Shared = static_cast<THeapShared*>(M);
     }
-    close(Fd);
 }
 
 void* New(size_t Size, void* Caller)

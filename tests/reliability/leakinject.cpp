@@ -11,7 +11,6 @@
 // Each block is chained to the one before, from a global: an allocation whose result is only
 // written and then dropped may be removed by the compiler altogether, and then nothing leaks.
 #include <GL/gl.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,8 @@
 #ifndef KADRANT_LEAK_IN_PROGRAM
 #include <GL/glx.h>
 #endif
+
+#include "support/PreloadHook.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ struct TLeaked {
 
 TLeaked* Leaked = nullptr;
 
-size_t LeakBytes()
-{
+size_t LeakBytes() {
     static size_t Bytes = [] {
         const char* Text = std::getenv("KADRANT_TEST_LEAK_BYTES");
         unsigned long long N = Text && *Text ? std::strtoull(Text, nullptr, 10) : 8192;
@@ -38,49 +38,30 @@ size_t LeakBytes()
     return Bytes;
 }
 
-void Leak()
-{
+void Leak() {
     const size_t Bytes = LeakBytes();
     void* P = std::malloc(Bytes);
-    if (!P)
-        return;
+    if (!P) return;
     std::memset(P, 0x5a, Bytes);  // resident, not only reserved
     TLeaked* Block = static_cast<TLeaked*>(P);
     Block->Next = __atomic_load_n(&Leaked, __ATOMIC_RELAXED);
     __atomic_store_n(&Leaked, Block, __ATOMIC_RELEASE);
 }
 
-template <typename F>
-F Next(const char* Name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, Name));
-}
-
 }  // namespace
-
-extern "C" {
 
 #ifdef KADRANT_LEAK_IN_PROGRAM
 
-void glFlush()
-{
-    using Fn = void (*)();
-    static Fn Real = Next<Fn>("glFlush");
+extern "C" void glFlush() {
     Leak();
-    if (Real)
-        Real();
+    if (auto Real = Hook::Next<glFlush>("glFlush")) Real();
 }
 
 #else
 
-__attribute__((visibility("default"))) void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable)
-{
-    using Fn = void (*)(Display*, GLXDrawable);
-    static Fn Real = Next<Fn>("glXSwapBuffers");
+KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
     Leak();
-    if (Real)
-        Real(Dpy, Drawable);
+    if (auto Real = Hook::Next<glXSwapBuffers>("glXSwapBuffers")) Real(Dpy, Drawable);
 }
 
 #endif
-}

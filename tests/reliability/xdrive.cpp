@@ -18,9 +18,6 @@
 //
 //   kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] [--seed N]
 //                  [--max-growth-kb N] [--cover 0|1] [--heap FILE]
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,11 +34,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/XClient.h"
+
 namespace {
+
+using XClient::TKeySym;
+using XClient::TWindow;
 
 struct TOptions {
     long Pid = 0;
-    Window Target = 0;
+    TWindow Target = 0;
     std::string Counter;
     unsigned long long Frames = 0;
     unsigned long long Warmup = 0;
@@ -130,11 +132,6 @@ long ResidentKb(long Pid)
 class TDriver {
 public:
     TDriver(const TOptions& Options) : FOptions(Options), FRandom(Options.Seed) {}
-    ~TDriver()
-    {
-        if (FDisplay)
-            XCloseDisplay(FDisplay);
-    }
     TDriver(const TDriver&) = delete;
     TDriver& operator=(const TDriver&) = delete;
 
@@ -148,29 +145,22 @@ private:
     void Drag(unsigned Button);
     void Wheel();
     void Key();
-    void Press(KeyCode Code, int TimeoutMs);
+    void Press(TKeySym Key, int TimeoutMs);
     void CoverSwitches();
     bool Update();
 
     TOptions FOptions;
     std::mt19937 FRandom;
-    Display* FDisplay = nullptr;
+    XClient::TConnection FX;
     TCount FCount;
-    std::vector<KeyCode> FKeys;
+    std::vector<TKeySym> FKeys;
     unsigned long long FActions = 0;
     unsigned long long FDriverMin = ~0ULL, FDriverMax = 0;  // the driver's live heap after the warm-up
 };
 
 bool TDriver::Geometry(int& X, int& Y, int& W, int& H)
 {
-    XWindowAttributes A;
-    if (!XGetWindowAttributes(FDisplay, FOptions.Target, &A))
-        return false;
-    Window Child;
-    XTranslateCoordinates(FDisplay, FOptions.Target, XDefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
-    W = A.width;
-    H = A.height;
-    return true;
+    return FX.ClientOnRoot(FOptions.Target, X, Y, W, H);
 }
 
 void TDriver::RandomPoint(int& X, int& Y)
@@ -185,8 +175,7 @@ void TDriver::RandomPoint(int& X, int& Y)
 
 void TDriver::Move(int X, int Y)
 {
-    XTestFakeMotionEvent(FDisplay, XDefaultScreen(FDisplay), X, Y, CurrentTime);
-    XSync(FDisplay, False);
+    FX.MovePointer(X, Y);
 }
 
 bool TDriver::Update()
@@ -212,8 +201,7 @@ void TDriver::Drag(unsigned Button)
     int X, Y;
     RandomPoint(X, Y);
     Move(X, Y);
-    XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
-    XSync(FDisplay, False);
+    FX.Button(Button, true);
     int Steps = 2 + static_cast<int>(FRandom() % 8);
     std::uniform_int_distribution<int> Step(-40, 40);
     for (int I = 0; I < Steps; ++I) {
@@ -223,8 +211,7 @@ void TDriver::Drag(unsigned Button)
         Move(X, Y);
         WaitFrame(Before, 100);
     }
-    XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
-    XSync(FDisplay, False);
+    FX.Button(Button, false);
 }
 
 void TDriver::Wheel()
@@ -236,19 +223,16 @@ void TDriver::Wheel()
     int Steps = 1 + static_cast<int>(FRandom() % 5);
     for (int I = 0; I < Steps; ++I) {
         unsigned long long Before = FCount.Frames;
-        XTestFakeButtonEvent(FDisplay, Button, True, CurrentTime);
-        XTestFakeButtonEvent(FDisplay, Button, False, CurrentTime);
-        XSync(FDisplay, False);
+        FX.Button(Button, true);
+        FX.Button(Button, false);
         WaitFrame(Before, 100);
     }
 }
 
-void TDriver::Press(KeyCode Code, int TimeoutMs)
+void TDriver::Press(TKeySym Key, int TimeoutMs)
 {
     unsigned long long Before = FCount.Frames;
-    XTestFakeKeyEvent(FDisplay, Code, True, CurrentTime);
-    XTestFakeKeyEvent(FDisplay, Code, False, CurrentTime);
-    XSync(FDisplay, False);
+    FX.Tap(Key);
     WaitFrame(Before, TimeoutMs);
 }
 
@@ -261,12 +245,12 @@ void TDriver::Key()
 // 2^n combinations, one key press apart, and ends where it began.
 void TDriver::CoverSwitches()
 {
-    std::vector<KeyCode> Switches;
+    std::vector<TKeySym> Switches;
     for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "a", "m", "n", "t"})
-        Switches.push_back(XKeysymToKeycode(FDisplay, XStringToKeysym(Name)));
+        Switches.push_back(XClient::TConnection::KeySymOf(Name));
     // B switches blending on for the one frame it renders (the scene switches it off again),
     // so it is pressed once in every combination instead of being part of the walk
-    const KeyCode Blend = XKeysymToKeycode(FDisplay, XStringToKeysym("b"));
+    const TKeySym Blend = XClient::TConnection::KeySymOf("b");
     const unsigned Steps = 1u << Switches.size();
     for (unsigned I = 1; I <= Steps; ++I) {
         unsigned Bit = static_cast<unsigned>(__builtin_ctz(I == Steps ? Steps >> 1 : I));
@@ -281,22 +265,20 @@ void TDriver::CoverSwitches()
 
 int TDriver::Run()
 {
-    FDisplay = XOpenDisplay(nullptr);
-    if (!FDisplay) {
+    if (!FX.Valid()) {
         std::fprintf(stderr, "xdrive: cannot open the display\n");
         return 2;
     }
-    int Ev, Er, Major, Minor;
-    if (!XTestQueryExtension(FDisplay, &Ev, &Er, &Major, &Minor)) {
+    if (!FX.HasXTest()) {
         std::fprintf(stderr, "xdrive: the X server has no XTest\n");
         return 2;
     }
     // the demo's bindings (digits, plus, minus, A, B, M, N, T) and a few keys without one
     for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "equal", "plus", "minus", "a", "b", "m",
                              "n", "t", "q", "Up", "Left", "KP_1", "KP_Add"}) {
-        KeyCode Code = XKeysymToKeycode(FDisplay, XStringToKeysym(Name));
-        if (Code)
-            FKeys.push_back(Code);
+        const TKeySym Key = XClient::TConnection::KeySymOf(Name);
+        if (FX.HasKey(Key))
+            FKeys.push_back(Key);
     }
     if (FKeys.empty()) {
         std::fprintf(stderr, "xdrive: no key codes\n");
@@ -316,8 +298,8 @@ int TDriver::Run()
     bool Gone = false;
     while (FCount.Frames - Base < FOptions.Frames) {
         switch (FRandom() % 4) {
-        case 0: Drag(Button1); break;
-        case 1: Drag(Button3); break;
+        case 0: Drag(1); break;
+        case 1: Drag(3); break;
         case 2: Wheel(); break;
         default: Key(); break;
         }

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "TextureTestUtil.h"
+#include "support/BmpWriter.h"
 
 // The largest single allocation made while Watching is on, to show that a header asking for a
 // huge image is refused before anything of that size is allocated.
@@ -33,64 +34,21 @@ namespace {
 
 using namespace TextureTest;
 namespace fs = std::filesystem;
-using TBytes = std::vector<unsigned char>;
+using BmpWriter::TBytes;
 
-void Put16(TBytes& B, std::size_t At, unsigned V) {
-    B[At] = static_cast<unsigned char>(V);
-    B[At + 1] = static_cast<unsigned char>(V >> 8);
-}
-void Put32(TBytes& B, std::size_t At, std::uint32_t V) {
-    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<unsigned char>(V >> (8 * I));
-}
-
-// A bitmap file with a 40-byte info header (or the 12-byte OS/2 one), an optional palette or
-// masks block, and the pixel data as given (rows bottom-up unless Height is negative).
-struct TBmp {
-    int Width = 1, Height = 1;
-    unsigned Bits = 24, Compression = 0, HeaderSize = 40;
-    std::uint32_t ColoursUsed = 0;
-    TBytes Extra;  // palette entries or masks, written after the info header
-    TBytes Data;
-
-    TBytes Bytes() const {
-        TBytes B(std::max(14 + HeaderSize, 54u));
-        B[0] = 'B';
-        B[1] = 'M';
-        Put32(B, 10, static_cast<std::uint32_t>(14 + HeaderSize + Extra.size()));
-        Put32(B, 14, HeaderSize);
-        if (HeaderSize == 12) {
-            Put16(B, 18, static_cast<unsigned>(Width));
-            Put16(B, 20, static_cast<unsigned>(Height));
-            Put16(B, 22, 1);
-            Put16(B, 24, Bits);
-        } else {
-            Put32(B, 18, static_cast<std::uint32_t>(Width));
-            Put32(B, 22, static_cast<std::uint32_t>(Height));
-            Put16(B, 26, 1);
-            Put16(B, 28, Bits);
-            Put32(B, 30, Compression);
-            Put32(B, 46, ColoursUsed);
-        }
-        B.resize(14 + HeaderSize);
-        B.insert(B.end(), Extra.begin(), Extra.end());
-        B.insert(B.end(), Data.begin(), Data.end());
-        Put32(B, 2, static_cast<std::uint32_t>(B.size()));
-        return B;
-    }
-};
+using BmpWriter::Put32;
+using BmpWriter::TBmp;
 
 // 24-bit rows from 0x00RRGGBB values given top row first, padded to four bytes.
 TBytes Rows24(int Width, const std::vector<std::vector<std::uint32_t>>& TopFirst) {
-    TBytes Data;
-    for (auto Row = TopFirst.rbegin(); Row != TopFirst.rend(); ++Row) {
+    TBytes Rgb;
+    for (const std::vector<std::uint32_t>& Row : TopFirst)
         for (int X = 0; X < Width; ++X) {
-            const std::uint32_t C = (*Row)[static_cast<std::size_t>(X)];
-            Data.insert(Data.end(), {static_cast<unsigned char>(C), static_cast<unsigned char>(C >> 8),
-                                     static_cast<unsigned char>(C >> 16)});
+            const std::uint32_t C = Row[static_cast<std::size_t>(X)];
+            Rgb.insert(Rgb.end(), {static_cast<unsigned char>(C >> 16), static_cast<unsigned char>(C >> 8),
+                                   static_cast<unsigned char>(C)});
         }
-        while (Data.size() % 4) Data.push_back(0);
-    }
-    return Data;
+    return BmpWriter::Rows24(Width, static_cast<int>(TopFirst.size()), Rgb.data());
 }
 
 TBytes RedBlue() {
@@ -185,7 +143,7 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
     const TNetpbm JpegPixels = ReadNetpbm(CorporaDir() / "jpeg/reference/ljt_testorig.jpg.ppm");
     ASSERT_TRUE(JpegPixels.Valid());
     const TBytes Bitmap = RedBlue();
-    fs::create_directory("katalog.jpg");
+    fs::create_directory("folder.jpg");
     struct TCase {
         const char* Name;
         bool HoldsJpeg;
@@ -195,7 +153,7 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
         {"a.JPG", true, false},         {"a.Jpeg", true, false},       {"a.JPE", true, false},
         {"a.bmp", true, false},         {"a.png", true, false},        {"a", true, false},
         {"a.bmp", false, true},         {"a.png", false, true},        {"a", false, true},
-        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"katalog.jpg/a", false, true},
+        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"folder.jpg/a", false, true},
         {"a.jpg", false, false},        {"a.jpeg", false, false},      {"a.jpe", false, false},
     };
     for (const TCase& C : Cases) {
@@ -224,16 +182,16 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
 }
 
 TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
-    fs::create_directory("katalog.bmp");
-    fs::create_directory("katalog.jpg");
+    fs::create_directory("folder.bmp");
+    fs::create_directory("folder.jpg");
     TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
     ASSERT_GT(Jpeg.size(), 2u);
     TBytes Cut(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() / 2));  // in its scan
-    WriteBytes("urwany.jpg", Cut);
-    WriteBytes("pusty.bmp", {});
-    WriteBytes("pusty.jpg", {});
-    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "katalog.bmp", "katalog.jpg", "katalog.jpg/",
-                           "urwany.jpg",    "pusty.bmp",     "pusty.jpg",   "",
+    WriteBytes("cut.jpg", Cut);
+    WriteBytes("empty.bmp", {});
+    WriteBytes("empty.jpg", {});
+    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg", "folder.jpg/",
+                           "cut.jpg",       "empty.bmp",     "empty.jpg",  "",
                            "nie ma/tekstura1.bmp",           "zażółć.bmp"};
     for (const char* Name : Names) {
         SCOPED_TRACE(Name);
@@ -245,11 +203,11 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
 
 TEST_F(TextureLoader, AnUnreadableFileFails) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
-    WriteBytes("zamkniety.bmp", RedBlue());
-    ASSERT_EQ(::chmod("zamkniety.bmp", 0), 0);
+    WriteBytes("unreadable.bmp", RedBlue());
+    ASSERT_EQ(::chmod("unreadable.bmp", 0), 0);
     TLoad L;
-    Load("zamkniety.bmp", L);
-    ExpectRefused(L, "zamkniety.bmp");
+    Load("unreadable.bmp", L);
+    ExpectRefused(L, "unreadable.bmp");
 }
 
 TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {

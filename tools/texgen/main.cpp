@@ -13,9 +13,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/BmpWriter.h"
 
 namespace {
 
@@ -35,47 +36,9 @@ public:
     }
     // Rows top first, as drawn; the file stores them bottom first.
     bool WriteBmp(const std::string& Path) const {
-        const std::uint32_t RowBytes = (Size * 3 + 3) / 4 * 4;
-        const std::uint32_t DataBytes = RowBytes * Size;
-        std::vector<std::uint8_t> File;
-        auto U16 = [&File](std::uint32_t V) {
-            File.push_back(static_cast<std::uint8_t>(V));
-            File.push_back(static_cast<std::uint8_t>(V >> 8));
-        };
-        auto U32 = [&U16](std::uint32_t V) {
-            U16(V & 0xFFFF);
-            U16(V >> 16);
-        };
-        // File header
-        File.push_back('B');
-        File.push_back('M');
-        U32(14 + 40 + DataBytes);
-        U32(0);
-        U32(14 + 40);
-        // Info header: positive height, so the rows are stored bottom-up
-        U32(40);
-        U32(Size);
-        U32(Size);
-        U16(1);
-        U16(24);
-        U32(0);  // no compression
-        U32(DataBytes);
-        U32(2835);  // 72 dpi
-        U32(2835);
-        U32(0);
-        U32(0);
-        for (int Y = Size - 1; Y >= 0; --Y) {
-            for (int X = 0; X < Size; ++X) {
-                const Rgb& P = Pixels[static_cast<std::size_t>(Y * Size + X)];
-                File.push_back(P.B);
-                File.push_back(P.G);
-                File.push_back(P.R);
-            }
-            for (std::uint32_t Pad = Size * 3; Pad < RowBytes; ++Pad) File.push_back(0);
-        }
-        std::ofstream Out(Path, std::ios::binary);
-        Out.write(reinterpret_cast<const char*>(File.data()), static_cast<std::streamsize>(File.size()));
-        return static_cast<bool>(Out);
+        static_assert(sizeof(Rgb) == 3, "the pixels are R, G, B bytes without gaps");
+        return BmpWriter::WriteFile(
+            Path, BmpWriter::Picture24(Size, Size, reinterpret_cast<const unsigned char*>(Pixels.data())));
     }
 
 private:

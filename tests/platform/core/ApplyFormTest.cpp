@@ -8,6 +8,7 @@
 #include "StreamTestUtil.h"
 #include "core/FormStream.h"
 #include "platform/Graphics.h"
+#include "support/DemoForm.h"
 
 namespace {
 
@@ -110,26 +111,13 @@ public:
     }
 };
 
-const char* const DemoForm =
-    "object Form1: TTestForm\n"
-    "  Left = 193\n"
-    "  Top = 169\n"
-    "  Width = 870\n"
-    "  Height = 500\n"
-    "  Caption = 'Form1'\n"
-    "  Color = clBtnFace\n"
-    "  Font.Charset = DEFAULT_CHARSET\n"
-    "  Font.Color = clWindowText\n"
-    "  Font.Height = -11\n"
-    "  Font.Name = 'MS Sans Serif'\n"
-    "  Font.Style = []\n"
-    "  KeyPreview = True\n"
-    "  OldCreateOrder = False\n"
-    "  OnClose = FormClose\n"
-    "  OnKeyDown = FormKeyDown\n"
-    "  PixelsPerInch = 96\n"
-    "  TextHeight = 13\n"
-    "end\n";
+// The demo's main form file, describing the test's form class instead of the demo's.
+std::string DemoForm() {
+    std::string Text = KadrantTest::DemoFormText();
+    const std::string Head = "object Form1: TForm1\n";
+    if (Text.rfind(Head, 0) == 0) Text.replace(0, Head.size(), "object Form1: TTestForm\n");
+    return Text;
+}
 
 std::vector<TDeferredProperty> Apply(TTestForm& Form, const std::string& Text) {
     return ApplyFormObject(&Form, ParseFormText(Text), TTestForm::Published(), TTestBase::Published());
@@ -137,7 +125,7 @@ std::vector<TDeferredProperty> Apply(TTestForm& Form, const std::string& Text) {
 
 // Text to binary to object to instance, the path of the real form resource.
 TEST(ApplyFormObject, DemoFormThroughTheBinaryStream) {
-    const std::vector<std::uint8_t> Stream = WriteFormStream(ParseFormText(DemoForm));
+    const std::vector<std::uint8_t> Stream = WriteFormStream(ParseFormText(DemoForm()));
     TTestForm Form;
     const auto Deferred = ApplyFormObject(&Form, ReadFormStream(Stream.data(), Stream.size()),
                                           TTestForm::Published(), TTestBase::Published());

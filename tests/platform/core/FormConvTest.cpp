@@ -9,6 +9,7 @@
 
 #include "StreamTestUtil.h"
 #include "core/FormStream.h"
+#include "support/DemoForm.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ protected:
 };
 
 TEST_F(FormConv, ConvertsTheDemoFormFile) {
-    const char* Source = std::getenv("KADRANT_SOURCE_DIR");
-    ASSERT_NE(Source, nullptr) << "KADRANT_SOURCE_DIR is not set";
-    const fs::path Input = fs::path(Source) / "tests/platform/core/data/Form1.txt";
+    const fs::path Input = KadrantTest::DemoFormPath();
     ASSERT_TRUE(fs::exists(Input)) << Input;
     const fs::path Output = Dir / "TFORM1";
     ASSERT_EQ(Run(Quoted(Input) + " " + Quoted(Output)), 0) << ReadAll(Dir / "stderr");

@@ -11,6 +11,7 @@
 #include "StreamTestUtil.h"
 #include "core/FormStream.h"
 #include "platform/Graphics.h"
+#include "support/DemoForm.h"
 
 namespace {
 
@@ -18,26 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 using K = TStreamValue::TKind;
 
 // The demo's main form file.
-const char* const DemoForm =
-    "object Form1: TForm1\n"
-    "  Left = 193\n"
-    "  Top = 169\n"
-    "  Width = 870\n"
-    "  Height = 500\n"
-    "  Caption = 'Form1'\n"
-    "  Color = clBtnFace\n"
-    "  Font.Charset = DEFAULT_CHARSET\n"
-    "  Font.Color = clWindowText\n"
-    "  Font.Height = -11\n"
-    "  Font.Name = 'MS Sans Serif'\n"
-    "  Font.Style = []\n"
-    "  KeyPreview = True\n"
-    "  OldCreateOrder = False\n"
-    "  OnClose = FormClose\n"
-    "  OnKeyDown = FormKeyDown\n"
-    "  PixelsPerInch = 96\n"
-    "  TextHeight = 13\n"
-    "end\n";
+const std::string DemoForm = KadrantTest::DemoFormText();
 
 // Every value form the text syntax has, children with flags included.
 const std::string RichForm = std::string(
@@ -334,7 +316,7 @@ TEST(FormStream, FloatsRoundTripExactlyThroughText) {
 // Every prefix of a valid stream is truncated somewhere; none may be read past its end. Run
 // under the sanitizers, an overread would show here too.
 TEST(ReadFormStream, EveryPrefixThrowsTruncated) {
-    for (const std::string& Text : {std::string(DemoForm), RichForm}) {
+    for (const std::string& Text : {DemoForm, RichForm}) {
         const Bytes Stream = WriteFormStream(ParseFormText(Text));
         ASSERT_NO_THROW(ReadFormStream(Stream.data(), Stream.size()));
         for (std::size_t Length = 0; Length < Stream.size(); ++Length) {
