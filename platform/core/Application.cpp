@@ -1,7 +1,6 @@
 // The application object and the message-loop state shared by every backend: the main form,
 // the quit message, the title, Run, exceptions shown in boxes, and the Win32 calls that only
 // reach the form (SendMessage, ShowWindow, PostQuitMessage).
-#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -164,30 +163,16 @@ BOOL ShowWindow(HWND Window, int Command) {
     return WasVisible;
 }
 
-namespace PlatformTesting {
+namespace Core {
 
 bool QuitPosted(int* ExitCode) {
     if (ExitCode) *ExitCode = QuitCode;
     return QuitFlag;
 }
 
-void ResetQuit() {
+void ClearQuit() {
     QuitFlag = false;
     QuitCode = 0;
 }
 
-void ProcessMessagesFor(int Milliseconds) {
-    if (Backend::Initialized()) Backend::ProcessEvents(Milliseconds > 0 ? Milliseconds : 0);
-}
-
-bool ProcessMessagesUntil(const std::function<bool()>& Condition, int TimeoutMilliseconds) {
-    if (!Backend::Initialized()) return Condition();
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMilliseconds);
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() >= Deadline) return Condition();
-        Backend::ProcessEvents(5);
-    }
-    return true;
-}
-
-}  // namespace PlatformTesting
+}  // namespace Core
