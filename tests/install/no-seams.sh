@@ -33,6 +33,7 @@ debs=("$work"/package/*.deb)
 [ -f "${debs[0]}" ] || fail "cpack made no .deb"
 for deb in "${debs[@]}"; do
   root=$work/deb/$(basename "$deb" .deb)
+  mkdir -p "$root"
   dpkg-deb -x "$deb" "$root"
   dpkg-deb -e "$deb" "$root/DEBIAN"
   no_seams "$root" "$(basename "$deb")"
