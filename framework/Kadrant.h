@@ -4,50 +4,10 @@
 // after a flick (free rotation, slowed by a damping), and publishes the background colour, the
 // ambient light, fog, texturing and a stationary room box as properties.
 //
-// A program derives its form from TKadrant and supplies the scene (RysujScene) and its lights
-// (UstawSwiatla); it may replace the About box (PokazPomoc).
-//
-// Construction. While a base class is being constructed C++ reaches only the base's own virtual
-// functions, yet the set-up must already call the most derived class's hooks (UstawSwiatla from
-// the projection, RysujScene from the size message that creating the window sends). So the
-// TKadrant constructor does only the inherited construction, the field defaults and the timer,
-// and the rest of the set-up (window, device context, pixel format, rendering context,
-// projection, caption) is the protected step Inicjuj. Every descendant's constructor calls
-// Inicjuj() as its first statement:
-//
-//     TForm1::TForm1(TComponent* Owner) : TKadrant(Owner) {
-//         Inicjuj();
-//         ...
-//     }
-//
-// Only the call made by the constructor of the class being created acts (the calls of
-// intermediate classes are no-ops), so the hooks that run are those of the finished class, on
-// its still default-initialised fields. A class created without the call fails at once: its
-// AfterConstruction throws an Exception naming the class. Forms are created with
-// Application->CreateForm(ClassOf<T>, &Reference).
-//
-// Choices made here where the behaviour is open:
-// - A client area of zero width or height (a minimised window) keeps the previous viewport and
-//   projection; depth test and lighting are still set up as usual, so the lights are given
-//   again just as for any size message, and nothing fails. The first size message with a
-//   non-empty client area sets the projection again.
-// - A wheel message with a delta of 0 changes nothing and renders no frame.
-// - The camera distance stays within [KameraRMin, KameraRMax] = [0.01, 1000]. Near 0.01 the eye
-//   sits at the scene's centre and the near plane (0.3 in front of the eye) cuts away what is
-//   closer than that; from 100 on the centre lies beyond the far plane and the scene is gone,
-//   leaving the background and the room box. The default distance 10 is 73 wheel steps from the
-//   lower end and 44 from the upper one, so the picture can always be brought back.
-// - The ambient light-model colour has alpha 1, OpenGL's own default for it.
-// - The form resource's values for TKadrant's properties take effect: Inicjuj applies the
-//   stored properties (through their setters, on the finished class) before it creates the
-//   window, and the defaults have been stored before that.
-// - Free rotation folds whole turns out of the angles: a tick whose new angle reaches
-//   KatZawijania (eight turns, 2880 degrees) in magnitude stores it less the whole turns
-//   (fmod by 360, formed in double before the angle is rounded to single precision). The view
-//   is unchanged, and the angles keep turning by the nominal step however long the rotation
-//   runs; without the fold single precision could no longer add a step of 0.1 degree once an
-//   angle passed 2^21 degrees. Angles below eight turns, and everything a release or the
-//   read-out does with them, are exactly as if there were no fold.
+// A program derives its form from TKadrant, calls Inicjuj() as the first statement of its
+// constructor, and supplies the scene (RysujScene) and its lights (UstawSwiatla): docs/guide.md
+// tells how. docs/internals.md gives the choices made where the behaviour is left open and how
+// the unit sits on the platform.
 #pragma once
 
 #include "KadrantVersion.h"

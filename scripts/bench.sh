@@ -9,9 +9,10 @@ set -eu
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target kadrant_benchmarks kadrant -j"$(nproc)"
+# The demo's test build: the driver has its boxes answered at once, so that none stops a run.
+cmake --build build-bench --target kadrant_benchmarks kadrant_testable -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "bench: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-), $(date -u '+%Y-%m-%d %H:%M UTC')"
 tests/run-in-x.sh --size 3840x2160 -- build-bench/bench/kadrant_bench --bin build-bench/bench \
-  --demo build-bench/demo/kadrant --textures build-bench/demo --work "$work" "$@"
+  --demo build-bench/demo/testable/kadrant --textures build-bench/demo/testable --work "$work" "$@"

@@ -173,30 +173,16 @@ BOOL ShowWindow(HWND Window, int Command) {
     return WasVisible;
 }
 
-namespace PlatformTesting {
+namespace Core {
 
 bool QuitPosted(int* ExitCode) {
     if (ExitCode) *ExitCode = QuitCode;
     return QuitFlag;
 }
 
-void ResetQuit() {
+void ClearQuit() {
     QuitFlag = false;
     QuitCode = 0;
 }
 
-void ProcessMessagesFor(int Milliseconds) {
-    if (Backend::Initialized()) Backend::ProcessEvents(Milliseconds > 0 ? Milliseconds : 0);
-}
-
-bool ProcessMessagesUntil(const std::function<bool()>& Condition, int TimeoutMilliseconds) {
-    if (!Backend::Initialized()) return Condition();
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMilliseconds);
-    while (!Condition()) {
-        if (std::chrono::steady_clock::now() >= Deadline) return Condition();
-        Backend::ProcessEvents(5);
-    }
-    return true;
-}
-
-}  // namespace PlatformTesting
+}  // namespace Core

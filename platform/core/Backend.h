@@ -12,8 +12,8 @@
 #include "platform/Classes.h"
 #include "platform/Messages.h"
 #include "platform/Win32.h"
-#include "platform/PlatformTesting.h"
 #include "platform/SysUtils.h"
+#include "core/Hooks.h"
 
 class TForm;
 class TTimer;
@@ -88,8 +88,7 @@ void UpdateTimer(TTimerImpl* Impl, bool Active, unsigned Interval);
 void DestroyTimer(TTimerImpl* Impl);
 
 // Shows a real modal box (owner may be null); calls Shown from its loop once it is up.
-int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
-            const std::function<void(const PlatformTesting::TBoxRecord&)>& Shown);
+int ShowBox(TFormWindow* Owner, const Core::TBox& Box, const std::function<void(const Core::TBox&)>& Shown);
 bool CloseOpenBox();
 
 }  // namespace Backend
@@ -105,8 +104,8 @@ LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam);
 // still running (a modal box in it) is dropped.
 void TimerTick(TTimer* Timer);
 
-// Whether the set-up call should fail (tests). FirstUse: the first wglMakeCurrent of a context.
-bool FailureInjected(PlatformTesting::TFailure Failure, bool FirstUse = true);
+// Core::SetupCallFails (core/Hooks.h): whether a set-up call is to fail; a backend asks it
+// before ChoosePixelFormat, wglCreateContext and wglMakeCurrent.
 
 // The process's arguments, saved by main() before the program starts.
 void SetCommandLine(int Argc, char** Argv);

@@ -36,22 +36,6 @@ TComponent::~TComponent() {
 // ---------------------------------------------------------------------------------------------
 // Published tables
 
-namespace {
-
-bool SameText(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    for (std::size_t I = 0; I < A.size(); ++I) {
-        unsigned char X = static_cast<unsigned char>(A[I]);
-        unsigned char Y = static_cast<unsigned char>(B[I]);
-        if (X >= 'A' && X <= 'Z') X = static_cast<unsigned char>(X - 'A' + 'a');
-        if (Y >= 'A' && Y <= 'Z') Y = static_cast<unsigned char>(Y - 'A' + 'a');
-        if (X != Y) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 const TPublishedEntry* TPublished::Find(std::string_view Name, const TPublished** Owner) const {
     for (const TPublished* Table = this; Table; Table = Table->FParent) {
         for (const TPublishedEntry& Entry : Table->FEntries) {

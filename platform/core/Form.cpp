@@ -1,7 +1,6 @@
 // The form: its form resource, its published table, its properties before and after the window
 // exists, and the form's own part of the window procedure. The window itself is the backend's
 // (TFormWindow); nothing here knows which window system it is.
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +47,6 @@ TPublishedEntry FontStyleEntry() {
         static_cast<TForm*>(Instance)->Font.Style = Value.Elements;
     };
     return Entry;
-}
-
-std::string UpperCase(std::string Text) {
-    for (char& C : Text) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    return Text;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Number and file-name text helpers. std::to_chars does the digit work, so the result never
+// Number, file-name and text helpers. std::to_chars does the digit work, so the result never
 // depends on the C locale (no "12,1" under a Polish LC_NUMERIC).
 #include "platform/SysUtils.h"
 
@@ -80,4 +80,40 @@ AnsiString ExtractFileExt(const AnsiString& FileName) {
     const std::string::size_type Dot = Name.find_last_of("./\\");
     if (Dot == std::string::npos || Name[Dot] != '.') return "";
     return AnsiString(Name.substr(Dot));
+}
+
+bool SameText(std::string_view A, std::string_view B) {
+    if (A.size() != B.size()) return false;
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        char X = A[I], Y = B[I];
+        if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
+        if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
+        if (X != Y) return false;
+    }
+    return true;
+}
+
+std::string UpperCase(std::string_view Text) {
+    std::string Result(Text);
+    for (char& C : Result)
+        if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    return Result;
+}
+
+void AppendUtf8(std::string& Text, std::uint32_t Code) {
+    if (Code < 0x80) {
+        Text += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+        Text += static_cast<char>(0xC0 | (Code >> 6));
+        Text += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+        Text += static_cast<char>(0xE0 | (Code >> 12));
+        Text += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Text += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+        Text += static_cast<char>(0xF0 | (Code >> 18));
+        Text += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+        Text += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+        Text += static_cast<char>(0x80 | (Code & 0x3F));
+    }
 }

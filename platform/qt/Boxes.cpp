@@ -23,8 +23,8 @@ QMessageBox::Icon IconOf(UINT Style) {
 
 namespace Backend {
 
-int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
-            const std::function<void(const PlatformTesting::TBoxRecord&)>& Shown) {
+int ShowBox(TFormWindow* Owner, const Core::TBox& Box,
+            const std::function<void(const Core::TBox&)>& Shown) {
     QMessageBox Dialog;
     Dialog.setWindowTitle(QString::fromUtf8(Box.Caption.c_str()));
     Dialog.setTextFormat(Qt::PlainText);
@@ -40,7 +40,7 @@ int ShowBox(TFormWindow* Owner, const PlatformTesting::TBoxRecord& Box,
     OpenBoxes.push_back(&Dialog);
     if (Shown) {
         const auto Callback = Shown;
-        const PlatformTesting::TBoxRecord Record = Box;
+        const Core::TBox Record = Box;
         QTimer::singleShot(0, &Dialog, [Callback, Record] { Callback(Record); });
     }
     Dialog.exec();

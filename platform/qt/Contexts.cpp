@@ -138,7 +138,7 @@ int ReleaseDC(HWND Window, HDC DeviceContext) {
 }
 
 int ChoosePixelFormat(HDC DeviceContext, const PIXELFORMATDESCRIPTOR* Descriptor) {
-    if (Core::FailureInjected(PlatformTesting::TFailure::ChoosePixelFormat)) return 0;
+    if (Core::SetupCallFails(Core::TSetupCall::ChoosePixelFormat)) return 0;
     TDeviceContext* DC = Valid(DeviceContext);
     if (!DC || !Descriptor) return 0;
     const PIXELFORMATDESCRIPTOR& P = *Descriptor;
@@ -169,7 +169,7 @@ BOOL SetPixelFormat(HDC DeviceContext, int Format, const PIXELFORMATDESCRIPTOR* 
 }
 
 HGLRC wglCreateContext(HDC DeviceContext) {
-    if (Core::FailureInjected(PlatformTesting::TFailure::wglCreateContext)) return nullptr;
+    if (Core::SetupCallFails(Core::TSetupCall::wglCreateContext)) return nullptr;
     TDeviceContext* DC = Valid(DeviceContext);
     // As on Win32, a device context without a pixel format gets no context.
     if (!DC || DC->PixelFormat == 0) return nullptr;
@@ -192,7 +192,7 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
     if (!RC || !DC) return FALSE;
     const bool First = !RC->MadeCurrent;
     RC->MadeCurrent = true;
-    if (Core::FailureInjected(PlatformTesting::TFailure::wglMakeCurrent, First)) return FALSE;
+    if (Core::SetupCallFails(Core::TSetupCall::wglMakeCurrent, First)) return FALSE;
     if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
     DC->Context = &RC->Context;
     if (FramesNeedMakeCurrent()) RenewBeforeEvents();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,3 +60,11 @@ AnsiString IntToStr(int Value);
 // The extension with its dot, spelled as in the name; empty when there is none.
 // Only the last path component counts: a dot in a folder name is no extension.
 AnsiString ExtractFileExt(const AnsiString& FileName);
+
+// Text helpers. Case is that of the ASCII letters only, as in the form library's own names
+// (identifiers, class and property names); every other byte, UTF-8 included, is compared and
+// copied unchanged, whatever the C locale.
+bool SameText(std::string_view A, std::string_view B);
+std::string UpperCase(std::string_view Text);
+// Appends the UTF-8 encoding of the code point Code (at most 0x10FFFF) to Text.
+void AppendUtf8(std::string& Text, std::uint32_t Code);

@@ -1,10 +1,14 @@
-// FloatToStr, IntToStr and ExtractFileExt against tables of cases.
+// FloatToStr, IntToStr, ExtractFileExt and the text helpers against tables of cases.
+#include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,25 +63,34 @@ TEST(FloatToStr, GeneralFormatTable) {
     for (const TFloatCase& Case : Cases) EXPECT_EQ(FloatToStr(Case.Value).str(), Case.Text) << Case.Text;
 }
 
-// Finds or makes a locale whose decimal separator is a comma. Without one installed, it builds
-// pl_PL into a temporary folder with localedef when the locale sources are there.
-const char* CommaLocale() {
-    static const char* const Names[] = {"pl_PL.UTF-8", "pl_PL.utf8",  "de_DE.UTF-8",
-                                        "de_DE.utf8",  "fr_FR.UTF-8", "fr_FR.utf8"};
+// Sets Category to the first of Names that is installed; without one, builds Source in the
+// character map Charmap into a temporary folder with localedef, when the locale sources are
+// there, and sets that. Returns the name set, or null.
+const char* SetLocale(int Category, std::vector<const char*> Names, const char* Source, const char* Charmap) {
+    static std::list<std::string> Built;  // stable addresses for the names returned
     auto Installed = [&]() -> const char* {
         for (const char* Name : Names) {
-            if (std::setlocale(LC_NUMERIC, Name)) return Name;
+            if (std::setlocale(Category, Name)) return Name;
         }
         return nullptr;
     };
     if (const char* Name = Installed()) return Name;
     const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "kadrant_locales";
-    const std::string Command =
-        "localedef -i pl_PL -f UTF-8 \"" + (Dir / "pl_PL.UTF-8").string() + "\" >/dev/null 2>&1";
+    const std::string Made = std::string(Source) + "." + Charmap;
+    const std::string Command = std::string("localedef -i ") + Source + " -f " + Charmap + " \"" +
+                                (Dir / Made).string() + "\" >/dev/null 2>&1";
     std::filesystem::create_directories(Dir);
-    if (std::system(Command.c_str()) != 0 && !std::filesystem::exists(Dir / "pl_PL.UTF-8")) return nullptr;
+    if (std::system(Command.c_str()) != 0 && !std::filesystem::exists(Dir / Made)) return nullptr;
     setenv("LOCPATH", Dir.c_str(), 1);
+    Names.push_back(Built.emplace_back(Made).c_str());
     return Installed();
+}
+
+// A locale whose decimal separator is a comma.
+const char* CommaLocale() {
+    return SetLocale(LC_NUMERIC,
+                     {"pl_PL.UTF-8", "pl_PL.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"},
+                     "pl_PL", "UTF-8");
 }
 
 TEST(FloatToStr, IgnoresTheCNumericLocale) {
@@ -123,6 +136,90 @@ TEST(ExtractFileExt, Table) {
     };
     for (const auto& [Name, Ext] : Cases)
         EXPECT_EQ(ExtractFileExt(Name).str(), Ext) << "name \"" << Name << '"';
+}
+
+TEST(SameText, Table) {
+    struct TCase {
+        const char* A;
+        const char* B;
+        bool Same;
+    };
+    const TCase Cases[] = {
+        {"", "", true},
+        {"object", "OBJECT", true},
+        {"Font.Name", "font.name", true},
+        {"OnKeyDown", "onkeydown", true},
+        {"True", "Truth", false},
+        {"end", "en", false},
+        {"a", "b", false},
+        // Only ASCII letters fold: '@' and '`' sit next to 'A' and 'a', '[' and '{' next to 'Z'
+        // and 'z'.
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Z", "z", true},
+        // UTF-8 bytes compare exactly: no folding of Polish letters.
+        {"zółw", "zółw", true},
+        {"Żółw", "żółw", false},
+        {"ż", "Ż", false},
+    };
+    for (const TCase& Case : Cases) {
+        EXPECT_EQ(SameText(Case.A, Case.B), Case.Same) << '"' << Case.A << "\" vs \"" << Case.B << '"';
+        EXPECT_EQ(SameText(Case.B, Case.A), Case.Same) << '"' << Case.B << "\" vs \"" << Case.A << '"';
+    }
+}
+
+TEST(UpperCase, Table) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"", ""},
+        {"TForm1", "TFORM1"},
+        {"tmojwidok_2", "TMOJWIDOK_2"},
+        {"ABC", "ABC"},
+        {"a-z@`{", "A-Z@`{"},
+        // Bytes from 0x80 on pass unchanged, whatever the locale.
+        {"tŻółw", "TŻółW"},
+    };
+    for (const auto& [Text, Upper] : Cases) EXPECT_EQ(UpperCase(Text), Upper) << '"' << Text << '"';
+}
+
+TEST(UpperCase, IgnoresTheCTypeLocale) {
+    // In a single-byte Latin locale the C library would upper-case 0xE0 (a with grave) to 0xC0.
+    const std::string Saved = std::setlocale(LC_CTYPE, nullptr);
+    const char* Chosen = SetLocale(LC_CTYPE, {"fr_FR.ISO-8859-1", "fr_FR", "de_DE.ISO-8859-1", "de_DE"},
+                                   "fr_FR", "ISO-8859-1");
+    if (!Chosen) GTEST_SKIP() << "no single-byte Latin locale is installed and localedef cannot make one";
+    // First, that the locale is the one meant: the C library folds the letter there. The
+    // letter is volatile because the compiler folds toupper of a constant as in the C locale.
+    volatile int Letter = 0xE0;
+    const int Folded = std::toupper(Letter);
+    const std::string Upper = UpperCase("t\xE0");
+    std::setlocale(LC_CTYPE, Saved.c_str());
+    ASSERT_EQ(Folded, 0xC0) << "under " << Chosen;
+    EXPECT_EQ(Upper, "T\xE0") << "under " << Chosen;
+}
+
+TEST(AppendUtf8, EncodingsAtEveryLengthBoundary) {
+    const std::pair<std::uint32_t, const char*> Cases[] = {
+        {0x00, "\x00"},
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x17C, "ż"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [Code, Bytes] : Cases) {
+        std::string Text = "x";
+        AppendUtf8(Text, Code);
+        // The NUL case spells its one byte explicitly.
+        const std::string Expected =
+            std::string("x") + (Code == 0 ? std::string(1, '\0') : std::string(Bytes));
+        EXPECT_EQ(Text, Expected) << std::hex << "U+" << Code;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Seams for tests: intercepting modal boxes, injecting set-up failures, running the loop for a
-// while, and the quit state. Programs do not call these; the same seams are reachable from a
-// test harness that starts a program through environment variables:
+// Test seams: intercepting modal boxes, injecting set-up failures, running the loop for a while,
+// and the quit state. Test-only: the library kadrant_platform_testing (platform/testing/), never
+// installed; programs do not call these. A program that links the library also takes these
+// environment variables, for a test harness that starts it:
 //   KADRANT_TEST_BOX_LOG=FILE   every box appends "caption<TAB>style<TAB>text" (text with \n
 //                               written as \\n) and a newline to FILE when it opens
 //   KADRANT_TEST_BOX_AUTO=1     boxes are not shown: each is recorded and answered OK at once
