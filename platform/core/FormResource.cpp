@@ -1,6 +1,8 @@
 // Messages for a form resource that CreateForm cannot find.
 #include "core/FormResource.h"
 
+#include "platform/SysUtils.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -14,14 +16,6 @@
 namespace Core {
 
 namespace {
-
-bool SameName(std::string_view A, std::string_view B) {
-    if (A.size() != B.size()) return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-        if (std::toupper(static_cast<unsigned char>(A[I])) != std::toupper(static_cast<unsigned char>(B[I])))
-            return false;
-    return true;
-}
 
 // "ns::TMojWidok" -> "TMojWidok": published tables and form files name classes without their
 // namespace.
@@ -40,13 +34,13 @@ TAnswer DerivesFromClassNamed(const std::type_info& Class, const std::string& Na
 #if defined(KADRANT_HAVE_CXXABI) && defined(__GLIBCXX__)
     if (const auto* Single = dynamic_cast<const abi::__si_class_type_info*>(&Class)) {
         const std::type_info& Base = *Single->__base_type;
-        if (SameName(Unqualified(ClassNameOf(Base)), Name)) return TAnswer::Yes;
+        if (SameText(Unqualified(ClassNameOf(Base)), Name)) return TAnswer::Yes;
         return DerivesFromClassNamed(Base, Name);
     }
     if (const auto* Multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&Class)) {
         for (unsigned I = 0; I < Multiple->__base_count; ++I) {
             const std::type_info& Base = *Multiple->__base_info[I].__base_type;
-            if (SameName(Unqualified(ClassNameOf(Base)), Name) ||
+            if (SameText(Unqualified(ClassNameOf(Base)), Name) ||
                 DerivesFromClassNamed(Base, Name) == TAnswer::Yes)
                 return TAnswer::Yes;
         }
@@ -86,7 +80,7 @@ std::string MissingFormResourceMessage(const std::type_info& Class, const std::s
         Full.erase(At, std::string_view("(anonymous namespace)::").size());
     const std::string Name = Unqualified(Full);
     const std::string Head = Full + ": no form resource " + Resource;
-    if (SameName(Name, TableName))
+    if (SameText(Name, TableName))
         return Head + ". Embed " + FormFileOf(Name) +
                " with kadrant_add_forms, and check that its first line names " + Name + ".";
     const std::string OwnTable = "static const TPublished& Published() in " + Name +
