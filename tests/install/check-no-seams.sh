@@ -52,8 +52,8 @@ log=$out/boxes.log
 mkdir -p "$empty"
 rm -f "$log"
 
-# close_box WHAT: waits for a real box of the program beside WINDOW (none yet: any window of the
-# program that is not the main one), closes it with Return and waits for it to go.
+# close_box WHAT [BEFORE-WINDOW]: waits for a real box of the program beside WINDOW (none yet: any window of the
+# program that is not the main one), closes it with Return and waits for it to go; with BEFORE-WINDOW it also checks that the main window is not yet shown.
 close_box() {
   local what=$1 deadline=$((SECONDS + 60)) box
   until box=$(other_window); do
@@ -61,6 +61,9 @@ close_box() {
     [ $SECONDS -lt $deadline ] || fail "no real box for $what"
     sleep 0.2
   done
+  # the main window is shown only after the constructor: not while the texture boxes come
+  [ -z "${2:-}" ] || ! xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Kadrant, OpenGL' >/dev/null 2>&1 ||
+    fail "the main window showed while the box for $what was open"
   focus "$box"
   xdotool key Return
   deadline=$((SECONDS + 30))
@@ -74,10 +77,7 @@ WINDOW=
 start_program --dir "$empty" --log "$out/boxes-program.log" \
   env KADRANT_TEST_BOX_AUTO=1 KADRANT_TEST_BOX_LOG="$log" "$program"
 for texture in tekstura1.bmp tekstura2.bmp tekstura3.bmp; do
-  close_box "the missing $texture"
-  # the main window is shown only after the constructor: not while the boxes come
-  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Kadrant, OpenGL' >/dev/null 2>&1 &&
-    fail "the main window showed before the box for $texture was closed"
+  close_box "the missing $texture" before-window
 done
 wait_window '^Kadrant, OpenGL' 60
 focus "$WINDOW"
