@@ -4,6 +4,8 @@
 // with a command line, behaves as without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,23 +59,91 @@ TEST(EntryTest, WhatTheFormsCreationThrowsIsShownAndTheExitCodeIsZero) {
     }
 }
 
-TEST(EntryTest, TheDemoIgnoresItsCommandLine) {
+// What a started demo shows: its caption, where its client area is, and its picture at a
+// fixed camera, from above, where the lights, the floor and the textures all show.
+struct TShown {
+    std::string Caption;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    TImage Picture;
+    TCamera Camera;
+};
+
+// The largest difference in mean brightness between blocks of 30 x 25 pixels in the same place.
+double LargestBlockDifference(const TImage& A, const TImage& B) {
+    double Largest = 0;
+    for (int Top = 0; Top + 25 <= A.Height; Top += 25)
+        for (int Left = 0; Left + 30 <= A.Width; Left += 30) {
+            double SumA = 0, SumB = 0;
+            for (int Y = Top; Y < Top + 25; ++Y)
+                for (int X = Left; X < Left + 30; ++X) {
+                    const TRgb Ca = A.At(X, Y), Cb = B.At(X, Y);
+                    SumA += Ca.R + Ca.G + Ca.B;
+                    SumB += Cb.R + Cb.G + Cb.B;
+                }
+            Largest = std::max(Largest, std::abs(SumA - SumB) / (3.0 * 30 * 25));
+        }
+    return Largest;
+}
+
+TShown StartAndLook(const std::vector<std::string>& Arguments) {
     TOptions Options;
-    Options.Arguments = {"--fullscreen", "tekstura9.bmp", "-x"};
+    Options.Arguments = Arguments;
     TDemo Program(Options);
+    TShown Shown;
     const Window Main = Program.WaitMainWindow();
-    ASSERT_NE(Main, 0u) << Program.Log();
-    EXPECT_TRUE(VersionInCaption(Program.WindowName(Main))) << Program.WindowName(Main);
-    int X = 0, Y = 0, W = 0, H = 0;
-    Program.ClientGeometry(X, Y, W, H);
-    EXPECT_EQ(W, 870);
-    EXPECT_EQ(H, 500);
-    const unsigned long long Frames = Program.Camera().Frames;
-    EXPECT_TRUE(Program.WaitFrames(Frames + 10)) << "turning";
+    EXPECT_NE(Main, 0u) << Program.Log();
+    if (Main == 0) return Shown;
+    EXPECT_TRUE(Program.WaitFrames(Program.Camera().Frames + 10)) << "turning";
+    Shown.Caption = Program.WindowName(Main);
+    Program.ClientGeometry(Shown.X, Shown.Y, Shown.Width, Shown.Height);
+    Stop(Program);
+    Shown.Camera = TurnTo(Program, 35, 30);
+    Shown.Picture = Program.Capture();
     EXPECT_TRUE(Program.Boxes().empty());
     Program.Focus();
     Program.Key(XK_Escape);
     EXPECT_EQ(Program.WaitExit(), 0);
+    return Shown;
+}
+
+// The arguments go to the program alone: neither its own nor the window system's options (a
+// title, a geometry, another platform or display, a style, a mirrored layout) change the
+// caption, the window's place and size, or the picture.
+TEST(EntryTest, TheDemoIgnoresItsCommandLine) {
+    const TShown Plain = StartAndLook({});
+    ASSERT_TRUE(VersionInCaption(Plain.Caption)) << Plain.Caption;
+    ASSERT_EQ(Plain.Width, 870);
+    ASSERT_EQ(Plain.Height, 500);
+    const std::vector<std::vector<std::string>> Cases = {
+        {"--fullscreen", "tekstura9.bmp", "-x"},
+        {"-qwindowgeometry", "300x200+10+10"},
+        {"-qwindowtitle", "Zmieniony"},
+        {"-platform", "offscreen"},
+        {"-reverse"},
+        {"-style", "fusion"},
+        {"-display", ":98"},
+        {"-geometry", "300x200+10+10", "-title", "Zmieniony"},
+    };
+    for (const auto& Arguments : Cases) {
+        std::string Name;
+        for (const std::string& A : Arguments) Name += A + " ";
+        SCOPED_TRACE(Name);
+        const TShown Shown = StartAndLook(Arguments);
+        EXPECT_EQ(Shown.Caption, Plain.Caption);
+        EXPECT_EQ(Shown.X, Plain.X);
+        EXPECT_EQ(Shown.Y, Plain.Y);
+        EXPECT_EQ(Shown.Width, Plain.Width);
+        EXPECT_EQ(Shown.Height, Plain.Height);
+        // Turned by drags, the camera lands within a step (0.2 degree) of the same angles, which
+        // moves edges by a pixel here and there: the pictures are compared as blocks of 30 x 25
+        // pixels, each of whose mean brightness must agree.
+        ASSERT_EQ(Shown.Picture.Width, Plain.Picture.Width);
+        ASSERT_EQ(Shown.Picture.Height, Plain.Picture.Height);
+        EXPECT_LT(LargestBlockDifference(Shown.Picture, Plain.Picture), 8.0)
+            << "camera " << Shown.Camera.Phi << "," << Shown.Camera.Theta << " against "
+            << Plain.Camera.Phi << "," << Plain.Camera.Theta;
+        EXPECT_NEAR(Shown.Picture.MeanLuminance(), Plain.Picture.MeanLuminance(), 2.0);
+    }
 }
 
 }  // namespace
