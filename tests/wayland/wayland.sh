@@ -178,7 +178,7 @@ export DISPLAY=":$number"
 start_weston kadrant-x11 --backend=x11-backend.so
 weston_window=$(xdotool search --class "^Weston Compositor$" | head -n 1)
 [ -n "$weston_window" ] || fail "weston's window is not on the X server"
-read -r OUT_X OUT_Y _ _ < <(window_geometry "$weston_window")
+read -r OUT_X OUT_Y OUT_W OUT_H < <(window_geometry "$weston_window")
 start_demo
 wait_window
 note "x11: client area ${BOX_W}x${BOX_H} at $BOX_X,$BOX_Y"
@@ -187,9 +187,15 @@ check_animates x11
 box="$BOX_W $BOX_H $BOX_X $BOX_Y"
 centre_x=$((OUT_X + BOX_X + BOX_W / 2)) centre_y=$((OUT_Y + BOX_Y + BOX_H / 2))
 
-# The pointer enters weston's window on its background first (not on its panel), then goes to
-# the demo; a click there gives the demo the keyboard and stops the turning.
-xdotool mousemove $((OUT_X + 20)) $((OUT_Y + 780))
+# weston's X11 backend takes the pointer's place from X only when the pointer enters its window;
+# after that it follows X's motion by the distance moved. Xvfb starts with the pointer in the
+# middle of its screen, inside weston's window, so weston's pointer would be off from X's by
+# wherever weston put its own at start. The pointer therefore leaves weston's window (the X
+# screen is larger), enters it on its background (not on its panel), then goes to the demo; a
+# click there gives the demo the keyboard and stops the turning.
+xdotool mousemove $((OUT_X + OUT_W + 40)) $((OUT_Y + OUT_H + 40))
+sleep 0.3
+xdotool mousemove $((OUT_X + 20)) $((OUT_Y + OUT_H - 20))
 sleep 0.3
 xdotool mousemove "$centre_x" "$centre_y"
 sleep 0.3
