@@ -8,17 +8,22 @@
 #      here), driven by xdotool: a click stops the turning, a drag turns the scene, the wheel
 #      zooms out, N puts up the room, F1 shows the help box and Return closes it, Enter
 #      maximises and restores the window, Esc ends the program with exit code 0.
-# Pictures come from weston's screenshooter, of the whole output. Every wait follows what the
-# pictures or the processes show, with a generous deadline.
-#   wayland.sh DEMO
+# Pictures come from weston's screenshooter, of the whole output; the windows' captions and the
+# pointer's place from weston's scene graph (weston-debug). Every wait follows what the
+# pictures, the scene graph or the processes show, with a generous deadline. The frame probe,
+# preloaded into the demo, checks that every frame the demo presents is the one its window
+# shows (none lost, at any size).
+#   wayland.sh DEMO FRAME_PROBE
 set -u
 demo=$1
+probe=$2
+[ -f "$probe" ] || { echo "FAIL: no frame probe at $probe" >&2; exit 1; }
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 demo_dir=$(dirname "$demo")
 # Mesa's software renderer for weston and the demo alike, as in the X tests.
 export LIBGL_ALWAYS_SOFTWARE=1
 
-for tool in weston weston-screenshooter Xvfb xdotool convert compare; do
+for tool in weston weston-screenshooter weston-debug Xvfb xdotool convert compare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS) || fail "qtpaths6 cannot tell where Qt's plugins are"
@@ -60,6 +65,59 @@ shot() {
   local status=$?
   rm -rf "$dir"
   return $status
+}
+
+# scene_graph: weston's scene graph now, one view's lines after another.
+scene_graph() { WAYLAND_DISPLAY=$SOCKET timeout 30 weston-debug scene-graph 2>/dev/null; }
+
+# toplevels: the demo's top-level windows in the scene graph, topmost first, one caption a line.
+toplevels() {
+  scene_graph | sed -n "s/^.*View [0-9]* (role xdg_toplevel, PID $PROGRAM_PID, .*top-level window '\(.*\)' of .*$/\1/p"
+}
+
+# wait_toplevel REGEX WHAT: waits until a top-level window of the demo has a caption that
+# matches REGEX (extended).
+wait_toplevel() {
+  local deadline=$((SECONDS + 60))
+  until toplevels | grep -qE -- "$1"; do
+    program_alive || fail "the demo ended: $(program_log_tail)"
+    [ $SECONDS -lt "$deadline" ] || fail "$2; the demo's windows: $(toplevels | tr '\n' '|')"
+    sleep 0.3
+  done
+}
+
+# weston_pointer: "x1 y1 x2 y2", the place of the pointer's image on weston's output.
+weston_pointer() {
+  scene_graph | awk '/role wl_pointer-cursor/{c=1; next} c && /position:/{gsub(/[(),>-]/, " "); print $2, $3, $4, $5; exit}'
+}
+
+# pointer_at X Y: moves X's pointer to (X, Y) of weston's output and waits until weston's
+# pointer is there too (its image covers the point).
+pointer_at() {
+  local deadline=$((SECONDS + 30)) x1 y1 x2 y2
+  xdotool mousemove $((OUT_X + $1)) $((OUT_Y + $2))
+  while :; do
+    read -r x1 y1 x2 y2 < <(weston_pointer)
+    [ -n "${x2:-}" ] && [ "$x1" -le "$1" ] && [ "$1" -lt "$x2" ] && [ "$y1" -le "$2" ] && [ "$2" -lt "$y2" ] && return 0
+    [ $SECONDS -lt "$deadline" ] || fail "weston's pointer is at ${x1:-?},${y1:-?}, not at $1,$2 where X's is"
+    sleep 0.2
+  done
+}
+
+# The demo's caption, on its window in weston.
+check_caption() {
+  wait_toplevel "^Kadrant, OpenGL [0-9].*,   F1 - Pomoc\$" "$1: the window's caption is not \"Kadrant, OpenGL <version>,   F1 - Pomoc\""
+  note "$1: caption \"$(toplevels | head -n 1)\""
+}
+
+# check_frames PART: the probe's counts; every presented frame reached the window.
+check_frames() {
+  local drawn presented lost unpresented
+  read -r _ drawn _ presented _ lost _ unpresented _ < "$frames" ||
+    fail "$1: the frame probe wrote nothing ($frames)"
+  note "$1: $(tr -s ' ' <"$frames")"
+  [ "$presented" -ge 50 ] || fail "$1: only $presented frames presented"
+  [ "$lost" = 0 ] || fail "$1: $lost of $presented presented frames did not reach the window"
 }
 
 # client_box PNG: "w h x y" of the demo's client area, the largest black area of the output
@@ -151,21 +209,26 @@ check_animates() {
   note "$1: the frames animate"
 }
 
+# start_demo PART: the demo, with the frame probe counting into $frames.
 start_demo() {
-  start_program --dir "$demo_dir" env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SOCKET" "$demo"
+  frames=$work/frames-$1.txt
+  start_program --dir "$demo_dir" env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SOCKET" \
+    LD_PRELOAD="$probe" KADRANT_TEST_FRAMES="$frames" "$demo"
 }
 
 # 1. Headless weston, as in a session without input.
 start_weston kadrant-headless --backend=headless-backend.so --use-gl
-start_demo
+start_demo headless
 wait_window
 note "headless: client area ${BOX_W}x${BOX_H} at $BOX_X,$BOX_Y"
 check_title_bar headless
+check_caption headless
 check_animates headless
 program_alive || fail "headless: the demo ended: $(program_log_tail)"
 kill "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null
 PROGRAM_PID=
+check_frames headless
 stop_weston
 
 # 2. weston on an X server of its own, for real input.
@@ -179,13 +242,15 @@ start_weston kadrant-x11 --backend=x11-backend.so
 weston_window=$(xdotool search --class "^Weston Compositor$" | head -n 1)
 [ -n "$weston_window" ] || fail "weston's window is not on the X server"
 read -r OUT_X OUT_Y OUT_W OUT_H < <(window_geometry "$weston_window")
-start_demo
+start_demo x11
 wait_window
 note "x11: client area ${BOX_W}x${BOX_H} at $BOX_X,$BOX_Y"
 check_title_bar x11
+check_caption x11
 check_animates x11
 box="$BOX_W $BOX_H $BOX_X $BOX_Y"
-centre_x=$((OUT_X + BOX_X + BOX_W / 2)) centre_y=$((OUT_Y + BOX_Y + BOX_H / 2))
+# The middle of the client area, on weston's output.
+centre_x=$((BOX_X + BOX_W / 2)) centre_y=$((BOX_Y + BOX_H / 2))
 
 # weston's X11 backend takes the pointer's place from X only when the pointer enters its window;
 # after that it follows X's motion by the distance moved. Xvfb starts with the pointer in the
@@ -195,10 +260,8 @@ centre_x=$((OUT_X + BOX_X + BOX_W / 2)) centre_y=$((OUT_Y + BOX_Y + BOX_H / 2))
 # click there gives the demo the keyboard and stops the turning.
 xdotool mousemove $((OUT_X + OUT_W + 40)) $((OUT_Y + OUT_H + 40))
 sleep 0.3
-xdotool mousemove $((OUT_X + 20)) $((OUT_Y + OUT_H - 20))
-sleep 0.3
-xdotool mousemove "$centre_x" "$centre_y"
-sleep 0.3
+pointer_at 20 $((OUT_H - 20))
+pointer_at "$centre_x" "$centre_y"
 xdotool click 1
 wait_still "$work/rest.png"
 note "a click stopped the turning"
@@ -263,11 +326,13 @@ wait_light() {
 shot "$work/before-box.png" || fail "weston's screenshooter failed"
 light_before=$(light "$work/before-box.png")
 xdotool key F1
-wait_light "$work/box.png" "l > $light_before + 0.03" "F1 showed no box"
-note "F1: a box is up (light part of the output $light_before, then $LIGHT)"
+wait_toplevel "^TKadrant\$" "F1 showed no box captioned \"TKadrant\""
+wait_light "$work/box.png" "l > $light_before + 0.03" "the help box shows no face"
+note "F1: the box \"TKadrant\" is up (light part of the output $light_before, then $LIGHT)"
 sleep 0.5
 xdotool key Return
 wait_light "$work/after-box.png" "l < $light_before + 0.01" "Return did not close the box"
+toplevels | grep -qx TKadrant && fail "Return took the box's face away, but the box is still there"
 read -r BOX_W BOX_H BOX_X BOX_Y < <(client_box "$work/after-box.png")
 [ "$BOX_W $BOX_H $BOX_X $BOX_Y" = "$box" ] ||
   fail "the window changed while the box was up: client ${BOX_W}x${BOX_H} at $BOX_X,$BOX_Y, was $box"
@@ -294,7 +359,8 @@ wait_box() {
 # Enter maximises the window, which weston allows: the still scene is drawn at the new size.
 # Enter again restores the size it had.
 read -r w0 h0 _ _ <<<"$box"
-xdotool mousemove "$centre_x" "$centre_y" click 1
+pointer_at "$centre_x" "$centre_y"
+xdotool click 1
 sleep 0.5
 xdotool key Return
 wait_box "w > $w0 + 200 && h > $h0 + 100" "Enter did not maximise the window with the scene in it"
@@ -307,5 +373,6 @@ note "Enter again: restored, client ${BOX_W}x${BOX_H} at $BOX_X,$BOX_Y"
 xdotool key Escape
 wait_program_exit 60 || fail "the demo did not end within 60 s of Esc"
 [ "$PROGRAM_STATUS" = 0 ] || fail "the demo ended with $PROGRAM_STATUS after Esc: $(program_log_tail)"
+check_frames x11
 stop_weston
 echo "wayland: passed"
