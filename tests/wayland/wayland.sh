@@ -3,11 +3,12 @@
 # by itself. weston draws no title bars, so Qt draws the window's own; the demo's frames then
 # go through Qt's title-bar buffer.
 #   1. weston's headless backend with its GL renderer: the window comes up with its title bar
-#      and shows the scene, the frames animate, the program stays up.
+#      and caption and shows the scene, the frames animate, the program stays up.
 #   2. weston's X11 backend in an X server of its own (the only way to give weston real input
-#      here), driven by xdotool: a click stops the turning, a drag turns the scene, the wheel
-#      zooms out, N puts up the room, F1 shows the help box and Return closes it, Enter
-#      maximises and restores the window, Esc ends the program with exit code 0.
+#      here), driven by xdotool: a click stops the turning, a left drag turns the scene, the
+#      wheel zooms out, a right drag slides the scene, N puts up the room, F1 shows the help
+#      box and Return closes it, Enter maximises and restores the window, Esc ends the program
+#      with exit code 0.
 # Pictures come from weston's screenshooter, of the whole output; the windows' captions and the
 # pointer's place from weston's scene graph (weston-debug). Every wait follows what the
 # pictures, the scene graph or the processes show, with a generous deadline. The frame probe,
@@ -213,7 +214,7 @@ check_animates() {
 start_demo() {
   frames=$work/frames-$1.txt
   start_program --dir "$demo_dir" env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SOCKET" \
-    LD_PRELOAD="$probe" KADRANT_TEST_FRAMES="$frames" "$demo"
+    LD_PRELOAD="$probe${LD_PRELOAD:+:$LD_PRELOAD}" KADRANT_TEST_FRAMES="$frames" "$demo"
 }
 
 # 1. Headless weston, as in a session without input.
@@ -290,6 +291,29 @@ lit_after=$(lit_fraction "$work/zoomed.png")
 note "the wheel: lit $lit_before before, $lit_after after"
 awk -v a="$lit_before" -v b="$lit_after" 'BEGIN{exit !(b < 0.9 * a)}' ||
   fail "three wheel notches away did not shrink the scene (lit $lit_before, then $lit_after)"
+
+# A right drag to the right slides the scene with the pointer: more of it lies in the right
+# half of the client area than before. Its release sets nothing turning.
+right_minus_left() {
+  local left right
+  left=$(convert "$1" -gravity west -crop 50%x100%+0+0 +repage -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
+  right=$(convert "$1" -gravity east -crop 50%x100%+0+0 +repage -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
+  awk -v l="$left" -v r="$right" 'BEGIN{print r - l}'
+}
+side_before=$(right_minus_left "$work/zoomed.png")
+xdotool mousedown 3
+for _ in $(seq 1 10); do
+  xdotool mousemove_relative -- 15 0
+  sleep 0.05
+done
+xdotool mouseup 3
+wait_change "$work/zoomed.png" "$work/panned.png" || fail "a right drag changed nothing"
+wait_still "$work/panned.png"
+side_after=$(right_minus_left "$work/panned.png")
+note "a right drag: lit right minus left $side_before before, $side_after after"
+awk -v a="$side_before" -v b="$side_after" 'BEGIN{exit !(b > a + 0.05)}' ||
+  fail "a right drag to the right did not slide the scene to the right (right minus left $side_before, then $side_after)"
+cp "$work/panned.png" "$work/zoomed.png"
 
 # N puts up the blue room around the scene.
 blue() { convert "$1" -scale 25% -fx '(b > 0.4 && b > 2 * r && b > 2 * g) ? 1 : 0' -format '%[fx:mean]' info:; }
