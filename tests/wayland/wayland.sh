@@ -325,11 +325,18 @@ blue_after=$(blue "$work/room.png")
 note "N: blue $blue_before before, $blue_after after"
 awk -v a="$blue_before" -v b="$blue_after" 'BEGIN{exit !(b > a + 0.2)}' ||
   fail "the N key did not put up the room (blue $blue_before, then $blue_after)"
-# N again takes it down: the client area is black around the scene again.
+# N again, with Caps Lock on (which changes the letter, not the key), takes it down: the client
+# area is black around the scene again.
+xdotool key Caps_Lock
+sleep 0.3
 xdotool key n
-wait_change "$work/room.png" "$work/rest.png" || fail "the N key did not take the room down"
+wait_change "$work/room.png" "$work/rest.png" || fail "the N key with Caps Lock on did not take the room down"
+xdotool key Caps_Lock
 wait_still "$work/rest.png"
-[ "$(blue "$work/rest.png")" = "$blue_before" ] || note "blue after the room: $(blue "$work/rest.png")"
+blue_now=$(blue "$work/rest.png")
+note "N with Caps Lock on: blue $blue_now"
+awk -v a="$blue_before" -v b="$blue_now" 'BEGIN{exit !(b < a + 0.02)}' ||
+  fail "the N key with Caps Lock on did not take the room down (blue $blue_now)"
 
 # F1 shows the help box, a surface of its own over the output; Return closes it. The light
 # part of the output (the box's face) grows while it is up.
