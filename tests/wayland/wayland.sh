@@ -105,10 +105,25 @@ pointer_at() {
   done
 }
 
-# The demo's caption, on its window in weston.
+# main_window_size: "w h" of the demo's main window on weston's output, title bar included.
+main_window_size() {
+  scene_graph | awk -v pid="$PROGRAM_PID" '
+    index($0, "role xdg_toplevel, PID " pid ",") && /F1 - Pomoc/ {c=1; next}
+    c && /position:/ {gsub(/[(),>-]/, " "); print $4 - $2, $5 - $3; exit}'
+}
+
+# The demo's caption, on its window in weston, and the window's outer size: the form's 870 by
+# 500, title bar included. Its place is weston's choice, not the form's 193, 169.
 check_caption() {
+  local size deadline
   wait_toplevel "^Kadrant, OpenGL [0-9].*,   F1 - Pomoc\$" "$1: the window's caption is not \"Kadrant, OpenGL <version>,   F1 - Pomoc\""
   note "$1: caption \"$(toplevels | head -n 1)\""
+  deadline=$((SECONDS + 30))
+  until size=$(main_window_size) && [ "$size" = "870 500" ]; do
+    [ $SECONDS -lt "$deadline" ] ||
+      fail "$1: the window is ${size:-not in the scene graph}, not 870 by 500 with its title bar"
+    sleep 0.3
+  done
 }
 
 # check_frames PART: the probe's counts; every presented frame reached the window.
@@ -277,8 +292,10 @@ wait_still "$work/dragged.png"
 xdotool mouseup 1
 differs "$work/rest.png" "$work/dragged.png" || fail "a left drag did not turn the scene"
 note "a left drag turned the scene"
-# The release of a moving drag sets the scene turning again; a click stops it.
-sleep 0.5
+# The release of a moving drag (its last move measured the speed) sets the scene turning again;
+# a click stops it.
+wait_change "$work/dragged.png" "$work/flicked.png" 30 || fail "the release of a left drag did not set the scene turning"
+note "the release set the scene turning"
 xdotool click 1
 wait_still "$work/rest.png"
 
