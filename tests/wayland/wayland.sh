@@ -126,7 +126,7 @@ check_caption() {
   done
 }
 
-# check_frames PART: the probe's counts; every presented frame reached the window.
+# check_frames SESSION: the probe's counts; every presented frame reached the window.
 check_frames() {
   local drawn presented lost unpresented
   read -r _ drawn _ presented _ lost _ unpresented _ < "$frames" ||
@@ -225,7 +225,7 @@ check_animates() {
   note "$1: the frames animate"
 }
 
-# start_demo PART: the demo, with the frame probe counting into $frames.
+# start_demo SESSION: the demo, with the frame probe counting into $frames.
 start_demo() {
   frames=$work/frames-$1.txt
   start_program --dir "$demo_dir" env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SOCKET" \
