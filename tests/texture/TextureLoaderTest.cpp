@@ -69,37 +69,7 @@ std::string Hex(const TLoad& L) {
     return S;
 }
 
-void ExpectRefused(const TLoad& L, const std::string& Name) {
-    EXPECT_EQ(L.Pixels, nullptr);
-    ASSERT_EQ(L.Boxes.size(), 1u);
-    EXPECT_EQ(L.Boxes[0].Text.str(), "Brak pliku tekstury " + Name);
-    EXPECT_EQ(L.Width, -7) << "the width was written on a failure";
-    EXPECT_EQ(L.Height, -9) << "the height was written on a failure";
-}
-
-// Every test works in a folder of its own, which is also the working directory, so that the
-// names passed to the loader are relative ones, as the program passes them.
-class TextureLoader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FOld = fs::current_path();
-        FDir = fs::temp_directory_path() / ("kadrant-texture-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FDir);
-        fs::create_directories(FDir);
-        fs::current_path(FDir);
-    }
-    void TearDown() override {
-        fs::current_path(FOld);
-        fs::remove_all(FDir);
-    }
-    static TBytes Corpus(const std::string& File) {
-        const fs::path Path = CorporaDir() / File;
-        EXPECT_TRUE(fs::is_regular_file(Path)) << "missing from the test images (tests/data/images): " << Path;
-        return ReadBytes(Path);
-    }
-    fs::path FOld, FDir;
-};
+using TextureLoader = TScratchFolderTest;
 
 TEST_F(TextureLoader, TwoByOneRedBlueGivesRedThenBlueWithAlpha255) {
     WriteBytes("a.bmp", RedBlue());
