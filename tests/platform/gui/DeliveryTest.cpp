@@ -65,22 +65,16 @@ TEST_F(Delivery, CreatingTheWindowSendsTheClientSizeAndPlacesItAtTheResourceGeom
     EXPECT_EQ(Form->Received.front().ClientWidth, 870);
     EXPECT_EQ(HWND(Form->Handle), Handle);
 
-    ASSERT_TRUE(ShowAndWaitForPaint(Form));
-    const XClient::TWindow W = XClient::FindByCaption("Creation");
-    ASSERT_NE(W, 0ul);
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    const TOnScreen Shown = ShowAndFind(Form, "Creation");
+    ASSERT_NE(Shown.Window, 0ul);
     // No window manager: the client area is the whole window.
-    EXPECT_EQ(X, 194);
-    EXPECT_EQ(Y, 168);
-    EXPECT_EQ(Width, 870);
-    EXPECT_EQ(Height, 500);
+    EXPECT_EQ(Shown.X, 194);
+    EXPECT_EQ(Shown.Y, 168);
+    EXPECT_EQ(Shown.Width, 870);
+    EXPECT_EQ(Shown.Height, 500);
     EXPECT_EQ(Form->ClientWidth(), 870);
     EXPECT_EQ(Form->ClientHeight(), 500);
-    int DisplayWidth = 0, DisplayHeight = 0;
-    XClient::DisplaySize(DisplayWidth, DisplayHeight);
-    EXPECT_EQ(Screen->Width(), DisplayWidth);
-    EXPECT_EQ(Screen->Height(), DisplayHeight);
+    ExpectScreenIsTheDisplay();
 }
 
 TEST_F(Delivery, AResizeFromOutsideSendsSizingWithTheOldSizeThenSize) {

@@ -9,14 +9,11 @@
 
 namespace {
 
-class WindowManager : public ::testing::Test {
+class WindowManager : public TShownProbeTest {
 protected:
     void SetUp() override {
-        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Form = CreateProbe(Name);
-        ASSERT_TRUE(ShowAndWaitForPaint(Form));
-        W = XClient::FindByCaption(Name);
-        ASSERT_NE(W, 0ul);
+        TShownProbeTest::SetUp();
+        if (HasFatalFailure()) return;
         // The frame is known once the window manager has framed the window and the form has
         // fitted its client area to it.
         ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
@@ -32,11 +29,8 @@ protected:
                 std::printf("  message %#x wparam %#lx lparam %ld x %ld (client %d x %d)\n", R.Message.Msg,
                             static_cast<unsigned long>(R.Message.WParam), static_cast<long>(LOWORD(R.Message.LParam)),
                             static_cast<long>(HIWORD(R.Message.LParam)), R.ClientWidth, R.ClientHeight);
-        delete Form;
+        TShownProbeTest::TearDown();
     }
-
-    TProbeForm* Form = nullptr;
-    XClient::TWindow W = 0;
 };
 
 TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
