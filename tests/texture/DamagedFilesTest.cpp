@@ -292,26 +292,14 @@ bool LoadInAChild(const std::string& Name, long& GrowthKb) {
 
 TEST_F(DamagedFiles, SmallFilesAskingForHugeImagesTheyCannotHoldAreRefusedBeforeAllocating) {
     TBytes Huffman = Corpus("jpeg/good/ljt_testorig.jpg");  // 227 x 149, under 6 kB
-    auto Sized = [](TBytes J, unsigned Width, unsigned Height) {
-        for (std::size_t I = 0; I + 8 < J.size(); ++I)
-            if (J[I] == 0xFF && J[I + 1] == 0xC0) {  // the baseline frame header
-                J[I + 5] = static_cast<unsigned char>(Height >> 8);
-                J[I + 6] = static_cast<unsigned char>(Height);
-                J[I + 7] = static_cast<unsigned char>(Width >> 8);
-                J[I + 8] = static_cast<unsigned char>(Width);
-                return J;
-            }
-        ADD_FAILURE() << "no baseline frame header";
-        return J;
-    };
     struct {
         const char* Name;
         TBytes Bytes;
         bool Read;
         long LeastGrowthKb;  // for the one that is read: its 4096 x 4096 x 4 bytes at least
     } const Cases[] = {
-        {"20000x20000 Huffman-coded.jpg", Sized(Huffman, 20000, 20000), false, 0},
-        {"60000x60000.jpg", Sized(Huffman, 60000, 60000), false, 0},
+        {"20000x20000 Huffman-coded.jpg", WithFrameSize(Huffman, 20000, 20000), false, 0},
+        {"60000x60000.jpg", WithFrameSize(Huffman, 60000, 60000), false, 0},
         {"20000x20000 RLE8 cut off before its end of bitmap.bmp",
          RleBitmap(20000, 20000, false, 0, {0, 0, 200, 7, 0, 0}), false, 0},
         {"20000x20000 RLE8, a jump cut off.bmp", RleBitmap(20000, 20000, false, 0, {0, 2, 100}), false, 0},

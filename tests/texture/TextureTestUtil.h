@@ -101,6 +101,21 @@ inline std::uint64_t Fnv1a(const void* Data, std::size_t Size, std::uint64_t Has
     return Hash;
 }
 
+// A baseline JPEG file with the width and height of its frame header (FF C0, length, precision,
+// height, width) set to the ones given.
+inline std::vector<unsigned char> WithFrameSize(std::vector<unsigned char> Jpeg, unsigned Width, unsigned Height) {
+    for (std::size_t I = 0; I + 8 < Jpeg.size(); ++I)
+        if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC0) {
+            Jpeg[I + 5] = static_cast<unsigned char>(Height >> 8);
+            Jpeg[I + 6] = static_cast<unsigned char>(Height);
+            Jpeg[I + 7] = static_cast<unsigned char>(Width >> 8);
+            Jpeg[I + 8] = static_cast<unsigned char>(Width);
+            return Jpeg;
+        }
+    ADD_FAILURE() << "no baseline frame header";
+    return Jpeg;
+}
+
 // A refused file: no pixels, the one box naming the file as it was passed, and the caller's
 // sizes untouched.
 inline void ExpectRefused(const TLoad& L, const std::string& Name) {
