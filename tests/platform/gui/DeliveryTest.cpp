@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ProbeForm.h"
@@ -114,31 +115,31 @@ TEST_F(Delivery, TheProgramsOwnResizeSendsSizeAtOnceWithoutSizing) {
 TEST_F(Delivery, WindowCommandsChangeTheStateWithSizeMessagesAndNoSystemCommandEcho) {
     Form = CreateProbe("Commands");
     ASSERT_TRUE(ShowAndWaitForPaint(Form));
-    std::size_t Before = Form->Received.size();
+    // The first size message that the call brings, or one with code 0 when none comes.
+    auto SizeAfter = [&](const std::function<void()>& Call) {
+        const std::size_t Before = Form->Received.size();
+        Call();
+        PlatformTesting::ProcessMessagesFor(100);
+        const int Size = Form->IndexOf(WM_SIZE, Before);
+        EXPECT_GE(Size, 0) << "no size message";
+        return Size >= 0 ? Form->Received[Size].Message : TMessage{};
+    };
     // As DefWindowProc would: the base window procedure carries the command out.
-    SendMessage(Form->Handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    PlatformTesting::ProcessMessagesFor(100);
+    const TMessage Maximised = SizeAfter([&] { SendMessage(Form->Handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0); });
     EXPECT_EQ(Form->Of(WM_SYSCOMMAND).size(), 1u);
-    int Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(Maximised.Msg, WM_SIZE);
+    EXPECT_EQ(Maximised.WParam, SIZE_MAXIMIZED);
 
-    Before = Form->Received.size();
-    ShowWindow(Form->Handle, SW_MINIMIZE);
-    PlatformTesting::ProcessMessagesFor(100);
-    Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_MINIMIZED);
-    EXPECT_EQ(Form->Received[Size].Message.LParam, 0);
+    const TMessage Minimised = SizeAfter([&] { ShowWindow(Form->Handle, SW_MINIMIZE); });
+    EXPECT_EQ(Minimised.Msg, WM_SIZE);
+    EXPECT_EQ(Minimised.WParam, SIZE_MINIMIZED);
+    EXPECT_EQ(Minimised.LParam, 0);
     EXPECT_EQ(Form->ClientWidth(), 0);
 
-    Before = Form->Received.size();
-    ShowWindow(Form->Handle, SW_RESTORE);
-    PlatformTesting::ProcessMessagesFor(100);
-    Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_RESTORED);
-    EXPECT_EQ(Form->Received[Size].Message.LParam, MAKELPARAM(870, 500));
+    const TMessage Restored = SizeAfter([&] { ShowWindow(Form->Handle, SW_RESTORE); });
+    EXPECT_EQ(Restored.Msg, WM_SIZE);
+    EXPECT_EQ(Restored.WParam, SIZE_RESTORED);
+    EXPECT_EQ(Restored.LParam, MAKELPARAM(870, 500));
     EXPECT_EQ(Form->Of(WM_SYSCOMMAND).size(), 1u);
 }
 
