@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoHarness.h"
-#include "StillPicture.h"
+#include "DemoTest.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int Count(const TImage& Image, bool (*Test)(TRgb)) {
 
 TRgb Corner(const TImage& Image) { return Image.At(4, 4); }
 
-class KeysTest : public TStillPictureTest {
+class KeysTest : public TDemoTest {
 protected:
     void SetUp() override { StartOnAStillPicture(); }
     // Presses the key and waits for the frames it must render; the picture afterwards.

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "DemoHarness.h"
-#include "StillPicture.h"
+#include "DemoTest.h"
 
 namespace {
 
 using namespace Demo;
 
-class SystemKeys : public TStillPictureTest {
+class SystemKeys : public TDemoTest {
 protected:
     void Start() {
         StartOnAStillPicture();

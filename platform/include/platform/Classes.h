@@ -217,13 +217,20 @@ private:
     std::vector<TPublishedEntry> FEntries;
 };
 
+namespace detail {
+inline TPublishedEntry NewEntry(TPublishedEntry::TKind Kind, const char* Name) {
+    TPublishedEntry Entry;
+    Entry.Kind = Kind;
+    Entry.Name = Name;
+    return Entry;
+}
+}  // namespace detail
+
 template <auto Member>
 TPublishedEntry PublishedProperty(const char* Name) {
     using C = typename detail::MemberTraits<decltype(Member)>::Class;
     using T = typename detail::MemberTraits<decltype(Member)>::Type;
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Property;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Property, Name);
     Entry.Assign = [Name](TObject* Instance, const TStreamValue& Value) {
         T Converted{};
         StreamValueTo(Value, Converted, Name);
@@ -240,9 +247,7 @@ template <auto Field>
 TPublishedEntry PublishedEvent(const char* Name) {
     using C = typename detail::MemberTraits<decltype(Field)>::Class;
     using F = typename detail::MemberTraits<decltype(Field)>::Type;
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Event;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Event, Name);
     Entry.Bind = [](TObject* Instance, const std::any& Handler) {
         const F* Function = std::any_cast<F>(&Handler);
         if (!Function) return false;
@@ -269,9 +274,7 @@ std::any MethodOfAny(TObject* Instance, M Method) {
 
 template <auto Method>
 TPublishedEntry PublishedMethod(const char* Name) {
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Method;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Method, Name);
     Entry.Handler = [](TObject* Instance) -> std::any {
         return MethodOfAny(Instance, Method);
     };
