@@ -69,6 +69,20 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
     return Bytes;
 }
 
+// Reads the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode);
+// what the reader throws comes back naming the file. The file's bytes are freed on return, before
+// the caller keeps the pixels.
+using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&, PixelMemory::TBuffer<std::uint32_t>&);
+void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, int& Width, int& Height,
+                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    const TFileBytes Bytes = ReadImageFile(FileName);
+    try {
+        Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels);
+    } catch (const Exception& E) {
+        throw Exception("Cannot load " + FileName + ": " + E.Message);
+    }
+}
+
 void CheckSize(std::int64_t Width, std::int64_t Height) {
     if (Width < 0 || Height < 0 || Width * Height > INT32_MAX / 4)
         throw Exception("Invalid bitmap size " + std::to_string(Width) + " x " + std::to_string(Height));
@@ -167,14 +181,7 @@ void TBitmap::SetHeight(int Value) {
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    {
-        const TFileBytes Bytes = ReadImageFile(FileName);
-        try {
-            BmpReader::Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels);
-        } catch (const Exception& E) {
-            throw Exception("Cannot load " + FileName + ": " + E.Message);
-        }
-    }
+    DecodeImageFile(FileName, BmpReader::Decode, Width, Height, Pixels);
     FImpl->Replace(TPixelBuffer(std::move(Pixels)), Width, Height);
 }
 
@@ -272,14 +279,7 @@ void TJPEGImage::SetHeight(int) { throw Exception("A JPEG image cannot be resize
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    {
-        const TFileBytes Bytes = ReadImageFile(FileName);
-        try {
-            JpegReader::Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels);
-        } catch (const Exception& E) {
-            throw Exception("Cannot load " + FileName + ": " + E.Message);
-        }
-    }
+    DecodeImageFile(FileName, JpegReader::Decode, Width, Height, Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;

@@ -16,6 +16,8 @@
 #   end_with_escape [SECONDS]         Esc to WINDOW, then wait_program_exit; a program that has
 #                                     not ended by then is killed, with a line saying so
 #   rgb_at, lit_fraction, colour_count, picture_stats: what a picture shows (ImageMagick)
+#   wait_lit_scene FILE SECONDS       captures WINDOW into FILE until it shows a lit scene; sets
+#                                     LIT and COLOURS; false at the deadline
 #
 # $work is a temporary folder of the caller's session, removed at exit together with a program
 # that is still running; on_exit adds a command to run then.
@@ -191,6 +193,23 @@ picture_stats() {
   lit=$(lit_fraction "$1")
   red=$(convert "$1" -fx '(r > 0.35 && r > 1.6*g && r > 1.6*b) ? 1 : 0' -format '%[fx:mean]' info:)
   echo "$lit $red"
+}
+
+# wait_lit_scene FILE SECONDS: captures WINDOW into FILE until the picture is a lit scene in many
+# shades, not a black or a flat window, and sets LIT and COLOURS to what the last capture showed;
+# false when SECONDS pass first. The demo's black background leaves most of the window dark; its
+# textured cube alone lights some 5 per cent of it (more once a turn shows the floor and the
+# mirror image), in many shades.
+wait_lit_scene() {
+  local deadline=$((SECONDS + $2))
+  while :; do
+    capture "$1"
+    LIT=$(lit_fraction "$1")
+    COLOURS=$(colour_count "$1")
+    awk -v f="$LIT" 'BEGIN { exit !(f > 0.02 && f < 0.95) }' && [ "$COLOURS" -gt 200 ] && return 0
+    [ $SECONDS -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
 }
 
 # picture_ok WIN WHAT: the demo's scene is on the screen: enough lit pixels. The red of the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoHarness.h"
+#include "DemoTest.h"
 
 namespace {
 
@@ -26,27 +27,9 @@ int Count(const TImage& Image, bool (*Test)(TRgb)) {
 
 TRgb Corner(const TImage& Image) { return Image.At(4, 4); }
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public TDemoTest {
 protected:
-    void SetUp() override {
-        TOptions Options;
-        Options.AutoBoxes = true;
-        Program = std::make_unique<TDemo>(Options);
-        ASSERT_NE(Program->WaitMainWindow(), 0u) << Program->Log();
-        ASSERT_TRUE(Program->WaitFrames(5));
-        Stop(*Program);
-        // From above, where the lights, the floor and the textures all show.
-        TurnTo(*Program, 35, 30);
-        Program->Focus();
-        Baseline = Program->Capture();
-    }
-    void TearDown() override {
-        if (Program->Running()) {
-            Program->Focus();
-            Program->Key(XK_Escape);
-            EXPECT_EQ(Program->WaitExit(), 0);
-        }
-    }
+    void SetUp() override { StartOnAStillPicture(); }
     // Presses the key and waits for the frames it must render; the picture afterwards.
     TImage Press(unsigned long KeySym, const std::vector<unsigned long>& Modifiers, unsigned long long Frames) {
         const unsigned long long Before = Program->WaitQuiet(std::chrono::milliseconds(150)).Frames;
@@ -68,8 +51,6 @@ protected:
         EXPECT_EQ(Program->WaitQuiet(std::chrono::milliseconds(200)).Frames, Expected) << "frames rendered";
         return Program->Capture();
     }
-    std::unique_ptr<TDemo> Program;
-    TImage Baseline;
 };
 
 struct TToggle {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DemoHarness.h"
+#include "DemoTest.h"
 
 namespace {
 
@@ -25,18 +26,9 @@ struct TPointF {
 // The mean position of the lit pixels.
 TPointF Centroid(const TImage& Image);
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public TDemoTest {
 protected:
-    void SetUp() override {
-        Program = std::make_unique<TDemo>();
-        ASSERT_NE(Program->WaitMainWindow(), 0u) << Program->Log();
-        ASSERT_TRUE(Program->WaitFrames(5));
-    }
-    void TearDown() override {
-        Program->Focus();
-        Program->Key(XK_Escape);
-        EXPECT_EQ(Program->WaitExit(), 0);
-    }
+    void SetUp() override { StartDemo(); }
     // A frame with the committed camera: a key without a binding renders one.
     TCamera Redraw() {
         const unsigned long long Before = Program->Camera().Frames;
@@ -45,7 +37,6 @@ protected:
         EXPECT_TRUE(Program->WaitFrames(Before + 1));
         return Program->WaitQuiet();
     }
-    std::unique_ptr<TDemo> Program;
 };
 
 TEST_F(MouseTest, TurnsOnItsOwnUntilAClickStopsIt) {

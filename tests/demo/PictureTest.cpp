@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DemoHarness.h"
+#include "DemoTest.h"
 #include "Scene.h"
 
 namespace {
@@ -68,12 +69,11 @@ std::set<std::string> CheckTextures(const TImage& Last, const TView& View) {
     return Checked;
 }
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public TDemoTest {
 protected:
     void SetUp() override {
-        Program = std::make_unique<TDemo>();
-        ASSERT_NE(Program->WaitMainWindow(), 0u) << Program->Log();
-        ASSERT_TRUE(Program->WaitFrames(10));
+        StartDemo({}, 10);
+        if (HasFatalFailure()) return;
         Stop(*Program);
     }
     void TearDown() override {
@@ -83,11 +83,8 @@ protected:
             Last.SavePpm(Path);
             std::printf("frame saved as %s\n", Path.c_str());
         }
-        Program->Focus();
-        Program->Key(XK_Escape);
-        EXPECT_EQ(Program->WaitExit(), 0);
+        TDemoTest::TearDown();
     }
-    std::unique_ptr<TDemo> Program;
     TImage Last;
 };
 

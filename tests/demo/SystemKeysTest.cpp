@@ -12,32 +12,18 @@
 #include <vector>
 
 #include "DemoHarness.h"
+#include "DemoTest.h"
 
 namespace {
 
 using namespace Demo;
 
-class SystemKeys : public ::testing::Test {
+class SystemKeys : public TDemoTest {
 protected:
     void Start() {
-        TOptions Options;
-        Options.AutoBoxes = true;
-        Program = std::make_unique<TDemo>(Options);
-        ASSERT_NE(Program->WaitMainWindow(), 0u) << Program->Log();
-        ASSERT_TRUE(Program->WaitFrames(5));
-        Stop(*Program);
-        // From above, where the lights, the floor and the textures all show.
-        TurnTo(*Program, 35, 30);
-        Program->Focus();
-        Baseline = Program->Capture();
+        StartOnAStillPicture();
+        if (HasFatalFailure()) return;
         Program->ClientGeometry(X, Y, Width, Height);
-    }
-    void TearDown() override {
-        if (Program && Program->Running()) {
-            Program->Focus();
-            Program->Key(XK_Escape);
-            EXPECT_EQ(Program->WaitExit(), 0);
-        }
     }
 
     struct TCase {
@@ -74,8 +60,6 @@ protected:
         EXPECT_TRUE(Program->Boxes().empty());
     }
 
-    std::unique_ptr<TDemo> Program;
-    TImage Baseline;
     int X = 0, Y = 0, Width = 0, Height = 0;
 };
 

@@ -12,20 +12,20 @@
 namespace {
 
 // Forgot Published(): TKadrant's table is found instead.
-class TBezTabeli : public TKadrant {
+class TNoTable : public TKadrant {
 public:
-    explicit TBezTabeli(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TNoTable(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
 
 protected:
     void RysujScene() override {}
 };
 
 // An intermediate class with a table of its own, and a descendant that forgot its own.
-class TPosredni : public TKadrant {
+class TIntermediate : public TKadrant {
 public:
-    explicit TPosredni(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TIntermediate(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
     static const TPublished& Published() {
-        static const TPublished Table("TPosredni", &TKadrant::Published(), {});
+        static const TPublished Table("TIntermediate", &TKadrant::Published(), {});
         return Table;
     }
 
@@ -33,15 +33,15 @@ protected:
     void RysujScene() override {}
 };
 
-class TPotomny : public TPosredni {
+class TDescendant : public TIntermediate {
 public:
-    explicit TPotomny(TComponent* Owner) : TPosredni(Owner) { Inicjuj(); }
+    explicit TDescendant(TComponent* Owner) : TIntermediate(Owner) { Inicjuj(); }
 };
 
 // A table under a wrong name.
-class TZlaNazwa : public TKadrant {
+class TWrongName : public TKadrant {
 public:
-    explicit TZlaNazwa(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TWrongName(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
     static const TPublished& Published() {
         static const TPublished Table("TWrong", &TKadrant::Published(), {});
         return Table;
@@ -52,11 +52,11 @@ protected:
 };
 
 // Right table, but no form file embedded for it.
-class TNieosadzony : public TKadrant {
+class TNotEmbedded : public TKadrant {
 public:
-    explicit TNieosadzony(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TNotEmbedded(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
     static const TPublished& Published() {
-        static const TPublished Table("TNieosadzony", &TKadrant::Published(), {});
+        static const TPublished Table("TNotEmbedded", &TKadrant::Published(), {});
         return Table;
     }
 
@@ -64,13 +64,13 @@ protected:
     void RysujScene() override {}
 };
 
-// Right table; its form file MojWidok.form is embedded, but its first line names TInny, so it
+// Right table; its form file MyView.form is embedded, but its first line names TOther, so it
 // is embedded under that name.
-class TMojWidok : public TKadrant {
+class TMyView : public TKadrant {
 public:
-    explicit TMojWidok(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TMyView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
     static const TPublished& Published() {
-        static const TPublished Table("TMojWidok", &TKadrant::Published(), {});
+        static const TPublished Table("TMyView", &TKadrant::Published(), {});
         return Table;
     }
 
@@ -80,13 +80,13 @@ protected:
 
 }  // namespace
 
-namespace widoki {
+namespace views {
 
-class TWidok : public TKadrant {
+class TView : public TKadrant {
 public:
-    explicit TWidok(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    explicit TView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
     static const TPublished& Published() {
-        static const TPublished Table("TWidok", &TKadrant::Published(), {});
+        static const TPublished Table("TView", &TKadrant::Published(), {});
         return Table;
     }
 
@@ -94,7 +94,7 @@ protected:
     void RysujScene() override {}
 };
 
-}  // namespace widoki
+}  // namespace views
 
 namespace {
 
@@ -112,41 +112,41 @@ void Create() {
 
 TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
     const TCase Cases[] = {
-        {"no Published() of its own", Create<TBezTabeli>,
-         "TBezTabeli: no form resource TKADRANT: TBezTabeli declares no Published() of its own, so "
+        {"no Published() of its own", Create<TNoTable>,
+         "TNoTable: no form resource TKADRANT: TNoTable declares no Published() of its own, so "
          "CreateForm used the table of TKadrant. Declare static const TPublished& Published() in "
-         "TBezTabeli, returning a table named \"TBezTabeli\" whose parent is TKadrant::Published()."},
-        {"no Published() of its own, below a class with one", Create<TPotomny>,
-         "TPotomny: no form resource TPOSREDNI: TPotomny declares no Published() of its own, so "
-         "CreateForm used the table of TPosredni. Declare static const TPublished& Published() in "
-         "TPotomny, returning a table named \"TPotomny\" whose parent is TPosredni::Published()."},
-        {"a table under another name", Create<TZlaNazwa>,
-         "TZlaNazwa: no form resource TWRONG: the published table of TZlaNazwa is named \"TWrong\". Name it "
-         "\"TZlaNazwa\" in TZlaNazwa::Published()."},
+         "TNoTable, returning a table named \"TNoTable\" whose parent is TKadrant::Published()."},
+        {"no Published() of its own, below a class with one", Create<TDescendant>,
+         "TDescendant: no form resource TINTERMEDIATE: TDescendant declares no Published() of its own, so "
+         "CreateForm used the table of TIntermediate. Declare static const TPublished& Published() in "
+         "TDescendant, returning a table named \"TDescendant\" whose parent is TIntermediate::Published()."},
+        {"a table under another name", Create<TWrongName>,
+         "TWrongName: no form resource TWRONG: the published table of TWrongName is named \"TWrong\". Name it "
+         "\"TWrongName\" in TWrongName::Published()."},
         {"no kadrant_add_forms",
          [] {
-             TNieosadzony* Form = nullptr;
+             TNotEmbedded* Form = nullptr;
              Application->CreateForm(&Form);
          },
-         "TNieosadzony: no form resource TNIEOSADZONY. Embed Nieosadzony.form with kadrant_add_forms, and "
+         "TNotEmbedded: no form resource TNOTEMBEDDED. Embed NotEmbedded.form with kadrant_add_forms, and "
          "check "
-         "that its first line names TNieosadzony."},
+         "that its first line names TNotEmbedded."},
         {"no kadrant_add_forms, the form kept through a base pointer",
          [] {
              TKadrant* Form = nullptr;
-             Application->CreateForm(ClassOf<TNieosadzony>, &Form);
+             Application->CreateForm(ClassOf<TNotEmbedded>, &Form);
          },
-         "TNieosadzony: no form resource TNIEOSADZONY. Embed Nieosadzony.form with kadrant_add_forms, and "
+         "TNotEmbedded: no form resource TNOTEMBEDDED. Embed NotEmbedded.form with kadrant_add_forms, and "
          "check "
-         "that its first line names TNieosadzony."},
-        {"a form file naming another class", Create<TMojWidok>,
-         "TMojWidok: no form resource TMOJWIDOK. Embed MojWidok.form with kadrant_add_forms, and check that "
+         "that its first line names TNotEmbedded."},
+        {"a form file naming another class", Create<TMyView>,
+         "TMyView: no form resource TMYVIEW. Embed MyView.form with kadrant_add_forms, and check that "
          "its "
-         "first line names TMojWidok."},
-        {"a class in a namespace", Create<widoki::TWidok>,
-         "widoki::TWidok: no form resource TWIDOK. Embed Widok.form with kadrant_add_forms, and check that "
+         "first line names TMyView."},
+        {"a class in a namespace", Create<views::TView>,
+         "views::TView: no form resource TVIEW. Embed View.form with kadrant_add_forms, and check that "
          "its "
-         "first line names TWidok."},
+         "first line names TView."},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Mistake);

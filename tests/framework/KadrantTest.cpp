@@ -417,25 +417,23 @@ TEST_F(KadrantForm, WithoutLightsASurfaceIsItsColourTimesTheAmbientIntensity) {
 }
 
 TEST_F(KadrantForm, LightingAndFogStateAfterConstruction) {
-    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
-    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
-    GLint I = 0;
-    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &I);
-    EXPECT_EQ(I, GL_FRONT_AND_BACK);
-    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &I);
-    EXPECT_EQ(I, GL_AMBIENT_AND_DIFFUSE);
-    glGetIntegerv(GL_BLEND_SRC, &I);
-    EXPECT_EQ(I, GL_SRC_ALPHA);
-    glGetIntegerv(GL_BLEND_DST, &I);
-    EXPECT_EQ(I, GL_ONE_MINUS_SRC_ALPHA);
-    glGetIntegerv(GL_FOG_MODE, &I);
-    EXPECT_EQ(I, GL_LINEAR);
-    glGetIntegerv(GL_MATRIX_MODE, &I);
-    EXPECT_EQ(I, GL_MODELVIEW);
+    const struct {
+        GLenum Capability;
+        bool Enabled;
+    } Capabilities[] = {{GL_LIGHTING, true}, {GL_COLOR_MATERIAL, true}, {GL_BLEND, true},
+                        {GL_DEPTH_TEST, true}, {GL_FOG, false},           {GL_LIGHT0, false}};
+    for (const auto& C : Capabilities) EXPECT_EQ(glIsEnabled(C.Capability) == GL_TRUE, C.Enabled) << C.Capability;
+    const struct {
+        GLenum Name;
+        GLint Value;
+    } Integers[] = {{GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK}, {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+                    {GL_BLEND_SRC, GL_SRC_ALPHA},                {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA},
+                    {GL_FOG_MODE, GL_LINEAR},                    {GL_MATRIX_MODE, GL_MODELVIEW}};
+    for (const auto& Integer : Integers) {
+        GLint I = 0;
+        glGetIntegerv(Integer.Name, &I);
+        EXPECT_EQ(I, Integer.Value) << Integer.Name;
+    }
     GLfloat F[4] = {};
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, F);
     EXPECT_EQ(F[0], 0.3f);

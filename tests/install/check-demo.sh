@@ -16,20 +16,9 @@ start_program --log "$out/kadrant.log" "$launcher"
 wait_window '^Kadrant, OpenGL' 120
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 
-deadline=$((SECONDS + 60))
-while :; do
-  capture "$out/frame.png"
-  lit=$(lit_fraction "$out/frame.png")
-  colours=$(colour_count "$out/frame.png")
-  # The black background leaves most of the window dark; the textured cube alone lights some 5
-  # per cent of it (more once the turn shows the floor and the mirror image), in many shades.
-  if awk -v f="$lit" 'BEGIN { exit !(f > 0.02 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
-    break
-  fi
-  [ $SECONDS -lt $deadline ] || fail "frame: $lit of the window lit in $colours colours; want a lit scene; see $out/frame.png"
-  sleep 0.5
-done
-echo "frame: $lit of the window lit, $colours colours"
+wait_lit_scene "$out/frame.png" 60 ||
+  fail "frame: $LIT of the window lit in $COLOURS colours; want a lit scene; see $out/frame.png"
+echo "frame: $LIT of the window lit, $COLOURS colours"
 
 end_with_escape 60 || fail "the demo did not end on Esc"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the demo ended with status $PROGRAM_STATUS after Esc"

@@ -29,22 +29,12 @@ until win=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Kad
   sleep 0.2
 done
 wait_window '^Kadrant, OpenGL' 10
-deadline=$((SECONDS + 60))
-while :; do
-  capture "$out/fail-frame.png"
-  lit=$(lit_fraction "$out/fail-frame.png")
-  colours=$(colour_count "$out/fail-frame.png")
-  if awk -v f="$lit" 'BEGIN { exit !(f > 0.02 && f < 0.95) }' && [ "$colours" -gt 200 ]; then
-    break
-  fi
-  [ $SECONDS -lt $deadline ] ||
-    fail "with KADRANT_TEST_FAIL set: $lit of the window lit in $colours colours; want a lit scene; see $out/fail-frame.png"
-  sleep 0.5
-done
+wait_lit_scene "$out/fail-frame.png" 60 ||
+  fail "with KADRANT_TEST_FAIL set: $LIT of the window lit in $COLOURS colours; want a lit scene; see $out/fail-frame.png"
 other_window >/dev/null && fail "with KADRANT_TEST_FAIL set a box is open beside the scene"
 end_with_escape 60 || fail "the demo did not end on Esc"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the demo ended with status $PROGRAM_STATUS after Esc"
-note "KADRANT_TEST_FAIL: no box, the scene drawn ($lit lit, $colours colours), exit code 0"
+note "KADRANT_TEST_FAIL: no box, the scene drawn ($LIT lit, $COLOURS colours), exit code 0"
 
 # -- 2. boxes neither answered nor logged ----------------------------------------------------
 empty=$out/no-textures

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# debian-package.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> <flags> <demo>
+# debian-package.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> <flags>
 # Builds the Debian packages as packaging/build-deb.sh does (a tree of its own for /usr, the
 # distribution's hardening flags), checks their control fields and contents, runs lintian on
 # them, installs both into a scratch root with dpkg --root, builds the quadrics example against
 # libkadrant-dev's files there and starts the demo from its launcher there.
 set -eu
-src=$1 bin=$2 work=$3 generator=$4 cxx=$5 flags=$6 demo=$7
+src=$1 bin=$2 work=$3 generator=$4 cxx=$5 flags=$6
 # bin: the tree under test, unused (the packages are built from the sources as a distribution
-# would); flags: the tree's sanitizers, which the packages do not take; demo: 1 when the tree
-# builds the demo program
+# would); flags: the tree's sanitizers, which the packages do not take
 here=$(dirname "$(readlink -f "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -20,8 +19,10 @@ KADRANT_DEB_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=$cxx" \
   { tail -n 60 "$work/build-deb.log"; fail "packaging/build-deb.sh"; }
 shopt -s nullglob
 debs=("$work"/package/*.deb)
-[ ${#debs[@]} -eq $((demo == 1 ? 2 : 1)) ] || fail "cpack made ${#debs[@]} .deb files: ${debs[*]}"
+[ ${#debs[@]} -eq 2 ] || fail "cpack made ${#debs[@]} .deb files: ${debs[*]}"
 program_deb=("$work"/package/kadrant_*.deb)
+[ ${#program_deb[@]} -eq 1 ] || fail "no kadrant package"
+program_deb=${program_deb[0]}
 dev_deb=("$work"/package/libkadrant-dev_*.deb)
 [ ${#dev_deb[@]} -eq 1 ] || fail "no libkadrant-dev package"
 dev_deb=${dev_deb[0]}
@@ -49,25 +50,22 @@ for f in usr/include/kadrant/Kadrant.h usr/include/kadrant/KadrantVersion.h usr/
 done
 ! grep -q PlatformTesting "$work/dev.list" || fail "libkadrant-dev ships the tests' seams"
 
-if [ "$demo" = 1 ]; then
-  program_deb=${program_deb[0]}
-  [ "$(field "$program_deb" Section)" = graphics ] || fail "kadrant: Section is '$(field "$program_deb" Section)'"
-  depends=$(field "$program_deb" Depends)
-  # Found by dpkg-shlibdeps from what the demo loads: the toolkit, GLVND's OpenGL, GLU, libjpeg,
-  # X11 and the C and C++ runtimes; nothing that the demo does not link.
-  for dep in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libopengl0 libjpeg62-turbo libx11-6; do
-    has_dep "$depends" "$dep" || fail "kadrant: Depends ($depends) lacks $dep"
-  done
-  case "$depends" in *libglu1-mesa*) ;; *) fail "kadrant: Depends ($depends) lacks GLU" ;; esac
-  case "$depends" in *libqt6opengl6*) fail "kadrant: Depends ($depends) names libqt6opengl6" ;; esac
-  dpkg-deb -c "$program_deb" | awk '{print $6}' >"$work/program.list"
-  for f in usr/bin/kadrant usr/libexec/kadrant/kadrant usr/share/applications/kadrant.desktop \
-           usr/share/kadrant/tekstura1.bmp usr/share/kadrant/tekstura2.bmp usr/share/kadrant/tekstura3.bmp \
-           usr/share/man/man6/kadrant.6.gz usr/share/doc/kadrant/copyright usr/share/doc/kadrant/changelog.Debian.gz; do
-    grep -qx "\./$f" "$work/program.list" || fail "kadrant has no /$f"
-  done
-  ! grep -q '\.a$\|usr/include' "$work/program.list" || fail "kadrant ships development files"
-fi
+[ "$(field "$program_deb" Section)" = graphics ] || fail "kadrant: Section is '$(field "$program_deb" Section)'"
+depends=$(field "$program_deb" Depends)
+# Found by dpkg-shlibdeps from what the demo loads: the toolkit, GLVND's OpenGL, GLU, libjpeg,
+# X11 and the C and C++ runtimes; nothing that the demo does not link.
+for dep in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libopengl0 libjpeg62-turbo libx11-6; do
+  has_dep "$depends" "$dep" || fail "kadrant: Depends ($depends) lacks $dep"
+done
+case "$depends" in *libglu1-mesa*) ;; *) fail "kadrant: Depends ($depends) lacks GLU" ;; esac
+case "$depends" in *libqt6opengl6*) fail "kadrant: Depends ($depends) names libqt6opengl6" ;; esac
+dpkg-deb -c "$program_deb" | awk '{print $6}' >"$work/program.list"
+for f in usr/bin/kadrant usr/libexec/kadrant/kadrant usr/share/applications/kadrant.desktop \
+         usr/share/kadrant/tekstura1.bmp usr/share/kadrant/tekstura2.bmp usr/share/kadrant/tekstura3.bmp \
+         usr/share/man/man6/kadrant.6.gz usr/share/doc/kadrant/copyright usr/share/doc/kadrant/changelog.Debian.gz; do
+  grep -qx "\./$f" "$work/program.list" || fail "kadrant has no /$f"
+done
+! grep -q '\.a$\|usr/include' "$work/program.list" || fail "kadrant ships development files"
 
 # Lintian, pedantic and with its informational notes: no error, no warning and no note; what is
 # overridden in the packages is listed, with its reason, in packaging/lintian-overrides.in.
@@ -81,15 +79,14 @@ echo "lintian: clean"
 root=$work/root
 mkdir -p "$root"
 for deb in "$work"/package/*.deb; do dpkg-deb -x "$deb" "$root"; done
-programs=("$root/usr/bin/kadrant_formconv")
-[ "$demo" = 1 ] && programs+=("$root/usr/libexec/kadrant/kadrant")
+programs=("$root/usr/bin/kadrant_formconv" "$root/usr/libexec/kadrant/kadrant")
 for program in "${programs[@]}"; do
   readelf -d "$program" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "$program is not linked with -z now"
   readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
   readelf -sW "$program" | grep -q '__stack_chk_fail' || fail "$program is not built with the stack protector"
   ! readelf -SW "$program" | grep -q '\.debug_' || fail "$program is not stripped"
 done
-[ "$demo" = 1 ] && { readelf -sW "$root/usr/libexec/kadrant/kadrant" | grep -q '_chk@' || fail "the demo has no fortified calls"; }
+readelf -sW "$root/usr/libexec/kadrant/kadrant" | grep -q '_chk@' || fail "the demo has no fortified calls"
 for archive in "$root/usr/lib/$multiarch"/libkadrant_*.a; do
   ! readelf -SW "$archive" 2>/dev/null | grep -q '\.debug_' || fail "$archive keeps its debugging information"
 done
@@ -111,10 +108,6 @@ cmake -S "$src/examples/quadrics" -B "$work/example" -G "$generator" -DCMAKE_CXX
 grep -q "^Kadrant_DIR:PATH=$dpkg_root/usr/lib/$multiarch/cmake/Kadrant" "$work/example/CMakeCache.txt" ||
   fail "the example did not find libkadrant-dev's Kadrant"
 
-if [ "$demo" != 1 ]; then
-  echo "PASS: libkadrant-dev has its fields and files, lintian is clean, and an outside project builds on it"
-  exit 0
-fi
 desktop=$dpkg_root/usr/share/applications/kadrant.desktop
 grep -qx 'Exec=kadrant' "$desktop" || fail "the desktop entry does not run kadrant"
 grep -qx 'Icon=kadrant' "$desktop" || fail "the desktop entry does not name the kadrant icon"

@@ -23,34 +23,7 @@ using namespace TextureTest;
 namespace fs = std::filesystem;
 using TBytes = std::vector<unsigned char>;
 
-class DamagedFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FOld = fs::current_path();
-        FDir = fs::temp_directory_path() / ("kadrant-damaged-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FDir);
-        fs::create_directories(FDir);
-        fs::current_path(FDir);
-    }
-    void TearDown() override {
-        fs::current_path(FOld);
-        fs::remove_all(FDir);
-    }
-    static TBytes Corpus(const std::string& File) {
-        const fs::path Path = CorporaDir() / File;
-        EXPECT_TRUE(fs::is_regular_file(Path))
-            << "missing from the test images (tests/data/images): " << Path;
-        return ReadBytes(Path);
-    }
-    fs::path FOld, FDir;
-};
-
-void ExpectRefused(const TLoad& L, const std::string& Name) {
-    EXPECT_EQ(L.Pixels, nullptr);
-    ASSERT_EQ(L.Boxes.size(), 1u);
-    EXPECT_EQ(L.Boxes[0].Text.str(), "Brak pliku tekstury " + Name);
-}
+using DamagedFiles = TScratchFolderTest;
 
 // The number of pixels of A and B that differ, or -1 when their sizes do.
 long Differing(const TLoad& A, const TLoad& B) {
@@ -146,18 +119,18 @@ TEST_F(DamagedFiles, JpegFaultsThatLeaveThePictureWholeAreReadTheOthersRefused) 
                 }
                 break;
         }
-        WriteBytes("dobry.jpg", Good);
-        WriteBytes("zly.jpg", Bad);
+        WriteBytes("good.jpg", Good);
+        WriteBytes("damaged.jpg", Bad);
         TLoad Original, Damaged;
-        Load("dobry.jpg", Original);
+        Load("good.jpg", Original);
         ASSERT_NE(Original.Pixels, nullptr);
-        Load("zly.jpg", Damaged);
+        Load("damaged.jpg", Damaged);
         if (C.Read) {
             ASSERT_NE(Damaged.Pixels, nullptr);
             EXPECT_TRUE(Damaged.Boxes.empty());
             EXPECT_EQ(Differing(Damaged, Original), 0) << "pixels that differ from the undamaged file's";
         } else {
-            ExpectRefused(Damaged, "zly.jpg");
+            ExpectRefused(Damaged, "damaged.jpg");
         }
     }
 }
@@ -319,26 +292,14 @@ bool LoadInAChild(const std::string& Name, long& GrowthKb) {
 
 TEST_F(DamagedFiles, SmallFilesAskingForHugeImagesTheyCannotHoldAreRefusedBeforeAllocating) {
     TBytes Huffman = Corpus("jpeg/good/ljt_testorig.jpg");  // 227 x 149, under 6 kB
-    auto Sized = [](TBytes J, unsigned Width, unsigned Height) {
-        for (std::size_t I = 0; I + 8 < J.size(); ++I)
-            if (J[I] == 0xFF && J[I + 1] == 0xC0) {  // the baseline frame header
-                J[I + 5] = static_cast<unsigned char>(Height >> 8);
-                J[I + 6] = static_cast<unsigned char>(Height);
-                J[I + 7] = static_cast<unsigned char>(Width >> 8);
-                J[I + 8] = static_cast<unsigned char>(Width);
-                return J;
-            }
-        ADD_FAILURE() << "no baseline frame header";
-        return J;
-    };
     struct {
         const char* Name;
         TBytes Bytes;
         bool Read;
         long LeastGrowthKb;  // for the one that is read: its 4096 x 4096 x 4 bytes at least
     } const Cases[] = {
-        {"20000x20000 Huffman-coded.jpg", Sized(Huffman, 20000, 20000), false, 0},
-        {"60000x60000.jpg", Sized(Huffman, 60000, 60000), false, 0},
+        {"20000x20000 Huffman-coded.jpg", WithFrameSize(Huffman, 20000, 20000), false, 0},
+        {"60000x60000.jpg", WithFrameSize(Huffman, 60000, 60000), false, 0},
         {"20000x20000 RLE8 cut off before its end of bitmap.bmp",
          RleBitmap(20000, 20000, false, 0, {0, 0, 200, 7, 0, 0}), false, 0},
         {"20000x20000 RLE8, a jump cut off.bmp", RleBitmap(20000, 20000, false, 0, {0, 2, 100}), false, 0},

@@ -69,73 +69,39 @@ std::string Hex(const TLoad& L) {
     return S;
 }
 
-void ExpectRefused(const TLoad& L, const std::string& Name) {
-    EXPECT_EQ(L.Pixels, nullptr);
-    ASSERT_EQ(L.Boxes.size(), 1u);
-    EXPECT_EQ(L.Boxes[0].Text.str(), "Brak pliku tekstury " + Name);
-    EXPECT_EQ(L.Width, -7) << "the width was written on a failure";
-    EXPECT_EQ(L.Height, -9) << "the height was written on a failure";
-}
+using TextureLoader = TScratchFolderTest;
 
-// Every test works in a folder of its own, which is also the working directory, so that the
-// names passed to the loader are relative ones, as the program passes them.
-class TextureLoader : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FOld = fs::current_path();
-        FDir = fs::temp_directory_path() / ("kadrant-texture-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FDir);
-        fs::create_directories(FDir);
-        fs::current_path(FDir);
-    }
-    void TearDown() override {
-        fs::current_path(FOld);
-        fs::remove_all(FDir);
-    }
-    static TBytes Corpus(const std::string& File) {
-        const fs::path Path = CorporaDir() / File;
-        EXPECT_TRUE(fs::is_regular_file(Path)) << "missing from the test images (tests/data/images): " << Path;
-        return ReadBytes(Path);
-    }
-    fs::path FOld, FDir;
-};
-
-TEST_F(TextureLoader, TwoByOneRedBlueGivesRedThenBlueWithAlpha255) {
-    WriteBytes("a.bmp", RedBlue());
-    TLoad L;
-    Load("a.bmp", L);
-    ASSERT_NE(L.Pixels, nullptr);
-    EXPECT_TRUE(L.Boxes.empty());
-    EXPECT_EQ(L.Width, 2);
-    EXPECT_EQ(L.Height, 1);
-    EXPECT_EQ(Hex(L), "FF 00 00 FF 00 00 FF FF");
-}
-
-TEST_F(TextureLoader, OneByTwoWhiteBlackGivesTheTopRowFirst) {
-    TBmp B;
-    B.Height = 2;
-    B.Data = Rows24(1, {{0xFFFFFF}, {0x000000}});
-    WriteBytes("a.bmp", B.Bytes());
-    TLoad L;
-    Load("a.bmp", L);
-    ASSERT_NE(L.Pixels, nullptr);
-    EXPECT_EQ(L.Width, 1);
-    EXPECT_EQ(L.Height, 2);
-    EXPECT_EQ(Hex(L), "FF FF FF FF 00 00 00 FF");
-}
-
-TEST_F(TextureLoader, FourthBytesOfA32BitFileAreReplacedBy255) {
-    TBmp B;
-    B.Width = 3;
-    B.Bits = 32;
+// The result's byte order: red, green, blue and 255 for each pixel, the top row first.
+TEST_F(TextureLoader, PixelsComeAsRedGreenBlueAnd255TopRowFirst) {
+    TBmp WhiteOverBlack;
+    WhiteOverBlack.Height = 2;
+    WhiteOverBlack.Data = Rows24(1, {{0xFFFFFF}, {0x000000}});
+    TBmp ThirtyTwoBits;
+    ThirtyTwoBits.Width = 3;
+    ThirtyTwoBits.Bits = 32;
     // Bottom-up single row: blue, green, red, fourth byte.
-    B.Data = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F, 0x70, 0x80, 0x90, 0x80};
-    WriteBytes("a.bmp", B.Bytes());
-    TLoad L;
-    Load("a.bmp", L);
-    ASSERT_NE(L.Pixels, nullptr);
-    EXPECT_EQ(Hex(L), "30 20 10 FF 60 50 40 FF 90 80 70 FF");
+    ThirtyTwoBits.Data = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x7F, 0x70, 0x80, 0x90, 0x80};
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        int Width, Height;
+        const char* Pixels;
+    } Cases[] = {
+        {"two by one, red then blue", RedBlue(), 2, 1, "FF 00 00 FF 00 00 FF FF"},
+        {"one by two, white over black", WhiteOverBlack.Bytes(), 1, 2, "FF FF FF FF 00 00 00 FF"},
+        {"32 bits: the fourth bytes become 255", ThirtyTwoBits.Bytes(), 3, 1, "30 20 10 FF 60 50 40 FF 90 80 70 FF"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteBytes("a.bmp", Case.Bytes);
+        TLoad L;
+        Load("a.bmp", L);
+        ASSERT_NE(L.Pixels, nullptr);
+        EXPECT_TRUE(L.Boxes.empty());
+        EXPECT_EQ(L.Width, Case.Width);
+        EXPECT_EQ(L.Height, Case.Height);
+        EXPECT_EQ(Hex(L), Case.Pixels);
+    }
 }
 
 TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
@@ -211,21 +177,7 @@ TEST_F(TextureLoader, AnUnreadableFileFails) {
 }
 
 TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
-    TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
-    // The baseline frame header: FF C0, length, precision, height, width.
-    auto JpegSized = [&](unsigned Width, unsigned Height) {
-        TBytes J = Jpeg;
-        for (std::size_t I = 0; I + 8 < J.size(); ++I)
-            if (J[I] == 0xFF && J[I + 1] == 0xC0) {
-                J[I + 5] = static_cast<unsigned char>(Height >> 8);
-                J[I + 6] = static_cast<unsigned char>(Height);
-                J[I + 7] = static_cast<unsigned char>(Width >> 8);
-                J[I + 8] = static_cast<unsigned char>(Width);
-                return J;
-            }
-        ADD_FAILURE() << "no baseline frame header";
-        return J;
-    };
+    const TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
     auto BmpSized = [](int Width, int Height, unsigned Bits, unsigned Compression) {
         TBmp B;
         B.Width = Width;
@@ -247,8 +199,8 @@ TEST_F(TextureLoader, HeadersAskingForHugeImagesAreRefusedBeforeAllocating) {
         {"20000x20000 24-bit, 4 bytes of pixels.bmp", BmpSized(20000, 20000, 24, 0)},
         {"20000x20000 RLE8, 4 bytes of broken data.bmp", BmpSized(20000, 20000, 8, 1)},
         {"2147483647 x 1.bmp", BmpSized(2147483647, 1, 1, 0)},
-        {"60000x60000.jpg", JpegSized(60000, 60000)},
-        {"20000x20000.jpg", JpegSized(20000, 20000)},
+        {"60000x60000.jpg", WithFrameSize(Jpeg, 60000, 60000)},
+        {"20000x20000.jpg", WithFrameSize(Jpeg, 20000, 20000)},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -1,6 +1,10 @@
 // Helpers of the texture tests: where the third-party test images are, Netpbm references,
-// loading through WczytajTeksture with the message boxes recorded.
+// loading through WczytajTeksture with the message boxes recorded, the check of a refusal and
+// the fixture that gives each test a working folder of its own.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,5 +100,58 @@ inline std::uint64_t Fnv1a(const void* Data, std::size_t Size, std::uint64_t Has
     for (std::size_t I = 0; I < Size; ++I) Hash = (Hash ^ P[I]) * 1099511628211ull;
     return Hash;
 }
+
+// A baseline JPEG file with the width and height of its frame header (FF C0, length, precision,
+// height, width) set to the ones given.
+inline std::vector<unsigned char> WithFrameSize(std::vector<unsigned char> Jpeg, unsigned Width, unsigned Height) {
+    for (std::size_t I = 0; I + 8 < Jpeg.size(); ++I)
+        if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC0) {
+            Jpeg[I + 5] = static_cast<unsigned char>(Height >> 8);
+            Jpeg[I + 6] = static_cast<unsigned char>(Height);
+            Jpeg[I + 7] = static_cast<unsigned char>(Width >> 8);
+            Jpeg[I + 8] = static_cast<unsigned char>(Width);
+            return Jpeg;
+        }
+    ADD_FAILURE() << "no baseline frame header";
+    return Jpeg;
+}
+
+// A refused file: no pixels, the one box naming the file as it was passed, and the caller's
+// sizes untouched.
+inline void ExpectRefused(const TLoad& L, const std::string& Name) {
+    EXPECT_EQ(L.Pixels, nullptr);
+    ASSERT_EQ(L.Boxes.size(), 1u);
+    EXPECT_EQ(L.Boxes[0].Text.str(), "Brak pliku tekstury " + Name);
+    EXPECT_EQ(L.Width, -7) << "the width was written on a failure";
+    EXPECT_EQ(L.Height, -9) << "the height was written on a failure";
+}
+
+// Every test works in a folder of its own, which is also the working directory, so that the
+// names passed to the loader are relative ones, as the program passes them.
+class TScratchFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOld = std::filesystem::current_path();
+        FDir = std::filesystem::temp_directory_path() /
+               ("kadrant-texture-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(FDir);
+        std::filesystem::create_directories(FDir);
+        std::filesystem::current_path(FDir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(FOld);
+        std::filesystem::remove_all(FDir);
+    }
+    // A file of the third-party suites, by its path below tests/data/images.
+    static std::vector<unsigned char> Corpus(const std::string& File) {
+        const std::filesystem::path Path = CorporaDir() / File;
+        EXPECT_TRUE(std::filesystem::is_regular_file(Path))
+            << "missing from the test images (tests/data/images): " << Path;
+        return ReadBytes(Path);
+    }
+    std::filesystem::path FOld, FDir;
+};
 
 }  // namespace TextureTest

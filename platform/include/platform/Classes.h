@@ -101,43 +101,12 @@ struct MemberTraits<void (C::*)(V)> {
 };
 }  // namespace detail
 
-// A property: reading calls Get, assigning calls Set. Each of Get and Set is either a member
-// function (getter without arguments, setter with one) or a data member, the property's storage.
-//   Property<&TKadrant::GetKolorTla, &TKadrant::SetKolorTla> KolorTla{this};
-//   Property<&TKadrant::FTeksturowanie, &TKadrant::FTeksturowanie> Teksturowanie{this};
-template <auto Get, auto Set>
-class Property {
-    using C = typename detail::MemberTraits<decltype(Get)>::Class;
-    using T = typename detail::MemberTraits<decltype(Get)>::Type;
-
-public:
-    explicit Property(C* Self) : FSelf(Self) {}
-    Property(const Property&) = delete;
-
-    T operator()() const {
-        if constexpr (std::is_member_object_pointer_v<decltype(Get)>)
-            return FSelf->*Get;
-        else
-            return (FSelf->*Get)();
-    }
-    operator T() const { return (*this)(); }
-
-    Property& operator=(T Value) {
-        if constexpr (std::is_member_object_pointer_v<decltype(Set)>)
-            FSelf->*Set = std::move(Value);
-        else
-            (FSelf->*Set)(std::move(Value));
-        return *this;
-    }
-    Property& operator=(const Property& Other) { return *this = Other(); }
-
-private:
-    C* FSelf;
-};
-
-// A read-only property.
+// A read-only property: reading calls Get, a member function without arguments or a data
+// member, the property's storage.
+//   ReadOnlyProperty<&TForm::GetHandle> Handle{this};
 template <auto Get>
 class ReadOnlyProperty {
+protected:
     using C = typename detail::MemberTraits<decltype(Get)>::Class;
     using T = typename detail::MemberTraits<decltype(Get)>::Type;
 
@@ -154,8 +123,31 @@ public:
     }
     operator T() const { return (*this)(); }
 
-private:
+protected:
     C* FSelf;
+};
+
+// A property: reading calls Get, assigning calls Set. Each of Get and Set is either a member
+// function (getter without arguments, setter with one) or a data member, the property's storage.
+//   Property<&TKadrant::GetKolorTla, &TKadrant::SetKolorTla> KolorTla{this};
+//   Property<&TKadrant::FTeksturowanie, &TKadrant::FTeksturowanie> Teksturowanie{this};
+template <auto Get, auto Set>
+class Property : public ReadOnlyProperty<Get> {
+    using typename ReadOnlyProperty<Get>::C;
+    using typename ReadOnlyProperty<Get>::T;
+
+public:
+    explicit Property(C* Self) : ReadOnlyProperty<Get>(Self) {}
+    Property(const Property&) = delete;
+
+    Property& operator=(T Value) {
+        if constexpr (std::is_member_object_pointer_v<decltype(Set)>)
+            this->FSelf->*Set = std::move(Value);
+        else
+            (this->FSelf->*Set)(std::move(Value));
+        return *this;
+    }
+    Property& operator=(const Property& Other) { return *this = Other(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -225,13 +217,20 @@ private:
     std::vector<TPublishedEntry> FEntries;
 };
 
+namespace detail {
+inline TPublishedEntry NewEntry(TPublishedEntry::TKind Kind, const char* Name) {
+    TPublishedEntry Entry;
+    Entry.Kind = Kind;
+    Entry.Name = Name;
+    return Entry;
+}
+}  // namespace detail
+
 template <auto Member>
 TPublishedEntry PublishedProperty(const char* Name) {
     using C = typename detail::MemberTraits<decltype(Member)>::Class;
     using T = typename detail::MemberTraits<decltype(Member)>::Type;
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Property;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Property, Name);
     Entry.Assign = [Name](TObject* Instance, const TStreamValue& Value) {
         T Converted{};
         StreamValueTo(Value, Converted, Name);
@@ -248,9 +247,7 @@ template <auto Field>
 TPublishedEntry PublishedEvent(const char* Name) {
     using C = typename detail::MemberTraits<decltype(Field)>::Class;
     using F = typename detail::MemberTraits<decltype(Field)>::Type;
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Event;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Event, Name);
     Entry.Bind = [](TObject* Instance, const std::any& Handler) {
         const F* Function = std::any_cast<F>(&Handler);
         if (!Function) return false;
@@ -277,9 +274,7 @@ std::any MethodOfAny(TObject* Instance, M Method) {
 
 template <auto Method>
 TPublishedEntry PublishedMethod(const char* Name) {
-    TPublishedEntry Entry;
-    Entry.Kind = TPublishedEntry::TKind::Method;
-    Entry.Name = Name;
+    TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Method, Name);
     Entry.Handler = [](TObject* Instance) -> std::any {
         return MethodOfAny(Instance, Method);
     };

@@ -113,30 +113,18 @@ TEST(TPublished, FindIgnoresCaseAndSearchesParents) {
     EXPECT_EQ(Base.Find("KolorTla"), nullptr);  // parents never look down
 }
 
-TStreamValue Int(long long V) {
+// A stream value of that kind, with the member that holds a value of the kind set.
+template <auto Member, typename T>
+TStreamValue ValueOf(TStreamValue::TKind Kind, T Held) {
     TStreamValue Value;
-    Value.Kind = TStreamValue::TKind::Integer;
-    Value.Integer = V;
+    Value.Kind = Kind;
+    Value.*Member = std::move(Held);
     return Value;
 }
-TStreamValue Ident(std::string Text) {
-    TStreamValue Value;
-    Value.Kind = TStreamValue::TKind::Identifier;
-    Value.Text = std::move(Text);
-    return Value;
-}
-TStreamValue Float(long double F) {
-    TStreamValue Value;
-    Value.Kind = TStreamValue::TKind::Float;
-    Value.Float = F;
-    return Value;
-}
-TStreamValue Str(std::string Text) {
-    TStreamValue Value;
-    Value.Kind = TStreamValue::TKind::String;
-    Value.Text = std::move(Text);
-    return Value;
-}
+TStreamValue Int(long long V) { return ValueOf<&TStreamValue::Integer>(TStreamValue::TKind::Integer, V); }
+TStreamValue Ident(std::string Text) { return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::Identifier, Text); }
+TStreamValue Float(long double F) { return ValueOf<&TStreamValue::Float>(TStreamValue::TKind::Float, F); }
+TStreamValue Str(std::string Text) { return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::String, Text); }
 
 TEST(StreamValueTo, IntegersAndNamedConstants) {
     const std::pair<TStreamValue, int> Cases[] = {

@@ -172,7 +172,7 @@ TEST(UpperCase, Table) {
     const std::pair<const char*, const char*> Cases[] = {
         {"", ""},
         {"TForm1", "TFORM1"},
-        {"tmojwidok_2", "TMOJWIDOK_2"},
+        {"tmyview_2", "TMYVIEW_2"},
         {"ABC", "ABC"},
         {"a-z@`{", "A-Z@`{"},
         // Bytes from 0x80 on pass unchanged, whatever the locale.

@@ -9,19 +9,6 @@
 
 namespace {
 
-PIXELFORMATDESCRIPTOR ViewRequest() {
-    PIXELFORMATDESCRIPTOR P{};
-    P.nSize = sizeof(P);
-    P.nVersion = 1;
-    P.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    P.iPixelType = PFD_TYPE_RGBA;
-    P.cColorBits = 32;
-    P.cDepthBits = 16;
-    P.cStencilBits = 1;
-    P.iLayerType = PFD_MAIN_PLANE;
-    return P;
-}
-
 class Contexts : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ProbeForm.h"
@@ -65,22 +66,16 @@ TEST_F(Delivery, CreatingTheWindowSendsTheClientSizeAndPlacesItAtTheResourceGeom
     EXPECT_EQ(Form->Received.front().ClientWidth, 870);
     EXPECT_EQ(HWND(Form->Handle), Handle);
 
-    ASSERT_TRUE(ShowAndWaitForPaint(Form));
-    const XClient::TWindow W = XClient::FindByCaption("Creation");
-    ASSERT_NE(W, 0ul);
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    const TOnScreen Shown = ShowAndFind(Form, "Creation");
+    ASSERT_NE(Shown.Window, 0ul);
     // No window manager: the client area is the whole window.
-    EXPECT_EQ(X, 194);
-    EXPECT_EQ(Y, 168);
-    EXPECT_EQ(Width, 870);
-    EXPECT_EQ(Height, 500);
+    EXPECT_EQ(Shown.X, 194);
+    EXPECT_EQ(Shown.Y, 168);
+    EXPECT_EQ(Shown.Width, 870);
+    EXPECT_EQ(Shown.Height, 500);
     EXPECT_EQ(Form->ClientWidth(), 870);
     EXPECT_EQ(Form->ClientHeight(), 500);
-    int DisplayWidth = 0, DisplayHeight = 0;
-    XClient::DisplaySize(DisplayWidth, DisplayHeight);
-    EXPECT_EQ(Screen->Width(), DisplayWidth);
-    EXPECT_EQ(Screen->Height(), DisplayHeight);
+    ExpectScreenIsTheDisplay();
 }
 
 TEST_F(Delivery, AResizeFromOutsideSendsSizingWithTheOldSizeThenSize) {
@@ -120,31 +115,31 @@ TEST_F(Delivery, TheProgramsOwnResizeSendsSizeAtOnceWithoutSizing) {
 TEST_F(Delivery, WindowCommandsChangeTheStateWithSizeMessagesAndNoSystemCommandEcho) {
     Form = CreateProbe("Commands");
     ASSERT_TRUE(ShowAndWaitForPaint(Form));
-    std::size_t Before = Form->Received.size();
+    // The first size message that the call brings, or one with code 0 when none comes.
+    auto SizeAfter = [&](const std::function<void()>& Call) {
+        const std::size_t Before = Form->Received.size();
+        Call();
+        PlatformTesting::ProcessMessagesFor(100);
+        const int Size = Form->IndexOf(WM_SIZE, Before);
+        EXPECT_GE(Size, 0) << "no size message";
+        return Size >= 0 ? Form->Received[Size].Message : TMessage{};
+    };
     // As DefWindowProc would: the base window procedure carries the command out.
-    SendMessage(Form->Handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    PlatformTesting::ProcessMessagesFor(100);
+    const TMessage Maximised = SizeAfter([&] { SendMessage(Form->Handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0); });
     EXPECT_EQ(Form->Of(WM_SYSCOMMAND).size(), 1u);
-    int Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_MAXIMIZED);
+    EXPECT_EQ(Maximised.Msg, WM_SIZE);
+    EXPECT_EQ(Maximised.WParam, SIZE_MAXIMIZED);
 
-    Before = Form->Received.size();
-    ShowWindow(Form->Handle, SW_MINIMIZE);
-    PlatformTesting::ProcessMessagesFor(100);
-    Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_MINIMIZED);
-    EXPECT_EQ(Form->Received[Size].Message.LParam, 0);
+    const TMessage Minimised = SizeAfter([&] { ShowWindow(Form->Handle, SW_MINIMIZE); });
+    EXPECT_EQ(Minimised.Msg, WM_SIZE);
+    EXPECT_EQ(Minimised.WParam, SIZE_MINIMIZED);
+    EXPECT_EQ(Minimised.LParam, 0);
     EXPECT_EQ(Form->ClientWidth(), 0);
 
-    Before = Form->Received.size();
-    ShowWindow(Form->Handle, SW_RESTORE);
-    PlatformTesting::ProcessMessagesFor(100);
-    Size = Form->IndexOf(WM_SIZE, Before);
-    ASSERT_GE(Size, 0);
-    EXPECT_EQ(Form->Received[Size].Message.WParam, SIZE_RESTORED);
-    EXPECT_EQ(Form->Received[Size].Message.LParam, MAKELPARAM(870, 500));
+    const TMessage Restored = SizeAfter([&] { ShowWindow(Form->Handle, SW_RESTORE); });
+    EXPECT_EQ(Restored.Msg, WM_SIZE);
+    EXPECT_EQ(Restored.WParam, SIZE_RESTORED);
+    EXPECT_EQ(Restored.LParam, MAKELPARAM(870, 500));
     EXPECT_EQ(Form->Of(WM_SYSCOMMAND).size(), 1u);
 }
 

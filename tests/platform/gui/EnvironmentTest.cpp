@@ -36,18 +36,6 @@ TChild RunChild(const std::string& Environment) {
     return Result;
 }
 
-PIXELFORMATDESCRIPTOR ViewRequest() {
-    PIXELFORMATDESCRIPTOR P{};
-    P.nSize = sizeof(P);
-    P.nVersion = 1;
-    P.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    P.iPixelType = PFD_TYPE_RGBA;
-    P.cColorBits = 32;
-    P.cDepthBits = 16;
-    P.cStencilBits = 1;
-    return P;
-}
-
 // In the child: the set-up calls of a view form, each result printed, and a box.
 TEST(Environment, DISABLED_Child) {
     ASSERT_NE(std::getenv("KADRANT_GUI_CHILD"), nullptr);

@@ -17,11 +17,9 @@ TEST(HighDpi, SizesScreenAndMouseCoordinatesAreInDevicePixels) {
     ASSERT_NE(Handle, nullptr);
     // The creation message: the resource's 870 x 500 device pixels, 435 x 250 logical.
     EXPECT_EQ(Form->Of(WM_SIZE).front().LParam, MAKELPARAM(870, 500));
-    ASSERT_TRUE(ShowAndWaitForPaint(Form));
-    const XClient::TWindow W = XClient::FindByCaption("HighDpi");
-    ASSERT_NE(W, 0ul);
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    const TOnScreen Shown = ShowAndFind(Form, "HighDpi");
+    ASSERT_NE(Shown.Window, 0ul);
+    int X = Shown.X, Y = Shown.Y, Width = Shown.Width, Height = Shown.Height;
     EXPECT_EQ(Width, 870);
     EXPECT_EQ(Height, 500);
     EXPECT_EQ(X, 194);
@@ -31,10 +29,7 @@ TEST(HighDpi, SizesScreenAndMouseCoordinatesAreInDevicePixels) {
     EXPECT_EQ(Form->Left(), 194);
     EXPECT_EQ(Form->Width(), 870);
 
-    int ScreenWidth = 0, ScreenHeight = 0;
-    XClient::DisplaySize(ScreenWidth, ScreenHeight);
-    EXPECT_EQ(Screen->Width(), ScreenWidth);
-    EXPECT_EQ(Screen->Height(), ScreenHeight);
+    ExpectScreenIsTheDisplay();
 
     Form->Received.clear();
     XClient::MovePointer(X + 300, Y + 200);
@@ -48,7 +43,7 @@ TEST(HighDpi, SizesScreenAndMouseCoordinatesAreInDevicePixels) {
     // The program's own resize is in device pixels too.
     Form->ClientWidth = 640;
     PlatformTesting::ProcessMessagesFor(100);
-    XClient::ClientOnRoot(W, X, Y, Width, Height);
+    XClient::ClientOnRoot(Shown.Window, X, Y, Width, Height);
     EXPECT_EQ(Width, 640);
     EXPECT_EQ(Form->ClientWidth(), 640);
     delete Form;

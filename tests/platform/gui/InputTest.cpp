@@ -11,19 +11,13 @@
 
 namespace {
 
-class Input : public ::testing::Test {
+class Input : public TShownProbeTest {
 protected:
     void SetUp() override {
-        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Form = CreateProbe(Name);
-        ASSERT_TRUE(ShowAndWaitForPaint(Form));
-        W = XClient::FindByCaption(Name);
-        ASSERT_NE(W, 0ul);
-        int Width = 0, Height = 0;
-        XClient::ClientOnRoot(W, OriginX, OriginY, Width, Height);
+        TShownProbeTest::SetUp();
+        if (HasFatalFailure()) return;
         Form->Received.clear();
     }
-    void TearDown() override { delete Form; }
 
     // Moves the pointer to a client position and waits for the move to arrive.
     void MoveTo(int X, int Y) {
@@ -51,10 +45,6 @@ protected:
         XClient::Button(Button, Down);
         Await(Msg, From);
     }
-
-    TProbeForm* Form = nullptr;
-    XClient::TWindow W = 0;
-    int OriginX = 0, OriginY = 0;
 };
 
 TEST_F(Input, ALeftDragThatLeavesTheWindowToItsLeftKeepsComingWithWrappedX) {

@@ -52,3 +52,31 @@ bool ShowAndWaitForPaint(TProbeForm* Form) {
     return PlatformTesting::ProcessMessagesUntil([Form] { return Form->Has(WM_PAINT); }, 30000);
 }
 
+TOnScreen ShowAndFind(TProbeForm* Form, const char* Caption) {
+    TOnScreen Result;
+    if (!ShowAndWaitForPaint(Form)) return Result;
+    Result.Window = XClient::FindByCaption(Caption);
+    if (Result.Window) XClient::ClientOnRoot(Result.Window, Result.X, Result.Y, Result.Width, Result.Height);
+    return Result;
+}
+
+void ExpectScreenIsTheDisplay() {
+    int DisplayWidth = 0, DisplayHeight = 0;
+    XClient::DisplaySize(DisplayWidth, DisplayHeight);
+    EXPECT_EQ(Screen->Width(), DisplayWidth);
+    EXPECT_EQ(Screen->Height(), DisplayHeight);
+}
+
+PIXELFORMATDESCRIPTOR ViewRequest() {
+    PIXELFORMATDESCRIPTOR P{};
+    P.nSize = sizeof(P);
+    P.nVersion = 1;
+    P.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    P.iPixelType = PFD_TYPE_RGBA;
+    P.cColorBits = 32;
+    P.cDepthBits = 16;
+    P.cStencilBits = 1;
+    P.iLayerType = PFD_MAIN_PLANE;
+    return P;
+}
+

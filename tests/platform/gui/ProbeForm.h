@@ -2,6 +2,8 @@
 // look at its window from a separate X connection, as another client would (support/XClient.h).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,3 +43,42 @@ public:
 TProbeForm* CreateProbe(const char* Caption);
 // Shows the form and runs the loop until its window is painted.
 bool ShowAndWaitForPaint(TProbeForm* Form);
+
+// A shown probe as the test's own X connection sees it: its window and its client area on the
+// root window.
+struct TOnScreen {
+    XClient::TWindow Window = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+// Shows the form, waits for its paint and finds its window by the caption; Window is 0 when the
+// form was not painted or no window has that caption.
+TOnScreen ShowAndFind(TProbeForm* Form, const char* Caption);
+
+// Screen's size is the X display's.
+void ExpectScreenIsTheDisplay();
+
+// The pixel format a view form asks for: double-buffered RGBA, 32-bit colour, 16-bit depth and a
+// stencil bit.
+PIXELFORMATDESCRIPTOR ViewRequest();
+
+// A probe of its own for each test, captioned with the test's name, shown, painted and found on
+// the screen. A fixture that must set the probe up before it is shown overrides BeforeShow.
+class TShownProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Form = CreateProbe(Name);
+        BeforeShow();
+        const TOnScreen Shown = ShowAndFind(Form, Name);
+        ASSERT_NE(Shown.Window, 0ul) << "the probe was not painted or its window not found";
+        W = Shown.Window;
+        OriginX = Shown.X;
+        OriginY = Shown.Y;
+    }
+    void TearDown() override { delete Form; }
+    virtual void BeforeShow() {}
+
+    TProbeForm* Form = nullptr;
+    XClient::TWindow W = 0;
+    int OriginX = 0, OriginY = 0;  // the client area's top left corner on the root window
+};

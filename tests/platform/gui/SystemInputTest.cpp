@@ -14,22 +14,16 @@
 
 namespace {
 
-class SystemInput : public ::testing::Test {
+class SystemInput : public TShownProbeTest {
 protected:
+    void BeforeShow() override { Form->CloseAction = caNone; }
     void SetUp() override {
-        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Form = CreateProbe(Name);
-        Form->CloseAction = caNone;
-        ASSERT_TRUE(ShowAndWaitForPaint(Form));
-        W = XClient::FindByCaption(Name);
-        ASSERT_NE(W, 0ul);
-        int Width = 0, Height = 0;
-        XClient::ClientOnRoot(W, OriginX, OriginY, Width, Height);
+        TShownProbeTest::SetUp();
+        if (HasFatalFailure()) return;
         XClient::Focus(W);
         PlatformTesting::ProcessMessagesFor(50);
         Form->Received.clear();
     }
-    void TearDown() override { delete Form; }
 
     bool Await(UINT Msg, std::size_t From) {
         return PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(Msg, From) >= 0; }, 3000);
@@ -43,10 +37,6 @@ protected:
         }
         return Result;
     }
-
-    TProbeForm* Form = nullptr;
-    XClient::TWindow W = 0;
-    int OriginX = 0, OriginY = 0;
 };
 
 TEST_F(SystemInput, KeysHeldWithAltAndF10AreSystemKeysAndAltGrIsCtrlAlt) {

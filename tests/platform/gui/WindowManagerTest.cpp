@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "ProbeForm.h"
 #include "platform/PlatformTesting.h"
 
 namespace {
 
-class WindowManager : public ::testing::Test {
+class WindowManager : public TShownProbeTest {
 protected:
     void SetUp() override {
-        const char* Name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Form = CreateProbe(Name);
-        ASSERT_TRUE(ShowAndWaitForPaint(Form));
-        W = XClient::FindByCaption(Name);
-        ASSERT_NE(W, 0ul);
+        TShownProbeTest::SetUp();
+        if (HasFatalFailure()) return;
         // The frame is known once the window manager has framed the window and the form has
         // fitted its client area to it.
         ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
@@ -32,11 +30,8 @@ protected:
                 std::printf("  message %#x wparam %#lx lparam %ld x %ld (client %d x %d)\n", R.Message.Msg,
                             static_cast<unsigned long>(R.Message.WParam), static_cast<long>(LOWORD(R.Message.LParam)),
                             static_cast<long>(HIWORD(R.Message.LParam)), R.ClientWidth, R.ClientHeight);
-        delete Form;
+        TShownProbeTest::TearDown();
     }
-
-    TProbeForm* Form = nullptr;
-    XClient::TWindow W = 0;
 };
 
 TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
@@ -71,17 +66,23 @@ TEST_F(WindowManager, TheOuterFrameHasTheFormResourcesGeometry) {
 TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCommandsAndSizes) {
     const int RestoredWidth = Form->ClientWidth, RestoredHeight = Form->ClientHeight;
     Form->Received.clear();
-    XClient::RequestMaximized(W, true);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
-        [&] {
-            const auto Sizes = Form->Of(WM_SIZE);
-            return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() && LOWORD(Sizes.back().LParam) > RestoredWidth;
-        },
-        30000));
-    const auto Commands = Form->Of(WM_SYSCOMMAND);
-    ASSERT_EQ(Commands.size(), 1u);
-    EXPECT_EQ(Commands[0].WParam & 0xFFF0, SC_MAXIMIZE);
-    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    // Asks the window manager for the state, waits for a system command and a last size message
+    // whose LParam Reached accepts, and checks that the command and the size type are the state's.
+    auto Request = [&](bool Maximised, const std::function<bool(LPARAM)>& Reached, WPARAM Command, WPARAM SizeType) {
+        XClient::RequestMaximized(W, Maximised);
+        ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
+            [&] {
+                const auto Sizes = Form->Of(WM_SIZE);
+                return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() && Reached(Sizes.back().LParam);
+            },
+            30000));
+        const auto Commands = Form->Of(WM_SYSCOMMAND);
+        ASSERT_EQ(Commands.size(), 1u);
+        EXPECT_EQ(Commands[0].WParam & 0xFFF0, Command);
+        EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SizeType);
+    };
+    Request(true, [&](LPARAM Size) { return LOWORD(Size) > RestoredWidth; }, SC_MAXIMIZE, SIZE_MAXIMIZED);
+    if (HasFatalFailure()) return;
     // The order of the two is the window manager's: openbox may announce the new state only
     // after the resize it made, so the size message can come first. The command comes either way,
     // and the last size message is the maximised one.
@@ -89,18 +90,9 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
     EXPECT_GT(Form->ClientHeight(), RestoredHeight);
 
     Form->Received.clear();
-    XClient::RequestMaximized(W, false);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
-        [&] {
-            const auto Sizes = Form->Of(WM_SIZE);
-            return Form->Has(WM_SYSCOMMAND) && !Sizes.empty() &&
-                   Sizes.back().LParam == MAKELPARAM(RestoredWidth, RestoredHeight);
-        },
-        30000));
-    const auto Restores = Form->Of(WM_SYSCOMMAND);
-    ASSERT_EQ(Restores.size(), 1u);
-    EXPECT_EQ(Restores[0].WParam & 0xFFF0, SC_RESTORE);
-    EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SIZE_RESTORED);
+    Request(false, [&](LPARAM Size) { return Size == MAKELPARAM(RestoredWidth, RestoredHeight); }, SC_RESTORE,
+            SIZE_RESTORED);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(Form->Has(WM_SIZING));
 }
 
