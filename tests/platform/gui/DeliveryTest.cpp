@@ -1,6 +1,7 @@
 // Window messages that reach the form without real input: creation, the form resource,
 // geometry, resizes, window commands, closing, boxes and the box seams.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -234,7 +235,7 @@ TEST_F(Delivery, TheRecorderRecordsTextCaptionAndStyleAndAnswersOk) {
 
 TEST_F(Delivery, TheBoxLogHasOneLinePerBox) {
     PlatformTesting::RecordBoxes(true);
-    const std::string Path = ::testing::TempDir() + "boxes.log";
+    const std::string Path = ::testing::TempDir() + "boxes-" + std::to_string(getpid()) + ".log";
     std::remove(Path.c_str());
     setenv("KADRANT_TEST_BOX_LOG", Path.c_str(), 1);
     MessageBoxA(nullptr, "line one\nline two", "Caption", MB_ICONWARNING | MB_OK);
@@ -243,6 +244,7 @@ TEST_F(Delivery, TheBoxLogHasOneLinePerBox) {
     std::stringstream Text;
     Text << File.rdbuf();
     EXPECT_EQ(Text.str(), "Caption\t48\tline one\\nline two\n");
+    std::remove(Path.c_str());
 }
 
 TEST_F(Delivery, ARealBoxIsShownUntilClosedAndItsTitleDefaultsToTheProgramName) {

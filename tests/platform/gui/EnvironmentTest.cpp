@@ -86,7 +86,8 @@ TEST(Environment, TheFailureListMakesEachNamedCallFail) {
 }
 
 TEST(Environment, AutomaticBoxesAreLoggedAndAnsweredWithoutShowing) {
-    const std::string Log = ::testing::TempDir() + "child-boxes.log";
+    // Named by this process, so that runs side by side (two builds' suites) keep apart.
+    const std::string Log = ::testing::TempDir() + "child-boxes-" + std::to_string(getpid()) + ".log";
     std::remove(Log.c_str());
     const TChild Child = RunChild("KADRANT_TEST_BOX_AUTO=1 KADRANT_TEST_BOX_LOG=" + Log);
     EXPECT_EQ(Child.Status, 0) << Child.Output;
@@ -95,6 +96,7 @@ TEST(Environment, AutomaticBoxesAreLoggedAndAnsweredWithoutShowing) {
     std::stringstream Text;
     Text << File.rdbuf();
     EXPECT_EQ(Text.str(), "kadrant\t0\tBox text\n");
+    std::remove(Log.c_str());
 }
 
 }  // namespace
