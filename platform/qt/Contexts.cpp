@@ -52,19 +52,19 @@ bool FramesNeedMakeCurrent() {
 // Makes the current context current again on its form window, so that Qt's buffer for the
 // window exists and has the window's size before the next frame is drawn.
 void RenewCurrentContext() {
-    static bool Renewing = false;
-    if (Renewing) return;
+    TQtBackendState& State = QtBackend();
+    if (State.RenewingContext) return;
     QOpenGLContext* Current = QOpenGLContext::currentContext();
     if (!Current || !Current->surface() || Current->surface()->surfaceClass() != QSurface::Window) return;
     auto* Window = static_cast<QWindow*>(Current->surface());
     if (!Window->handle()) return;
     bool FormWindow = false;
-    for (const TDeviceContext* DC : QtBackend().DeviceContexts)
+    for (const TDeviceContext* DC : State.DeviceContexts)
         if (DC->Window == Window && DC->Context == Current) FormWindow = true;
     if (!FormWindow) return;
-    Renewing = true;
+    State.RenewingContext = true;
     Current->makeCurrent(Window);
-    Renewing = false;
+    State.RenewingContext = false;
 }
 
 // Sees every event before it is dispatched; timer ticks, posted calls and the form windows'
@@ -80,10 +80,10 @@ protected:
 };
 
 void RenewBeforeEvents() {
-    static TRenewBeforeEvents* Filter = nullptr;
-    if (Filter || !QCoreApplication::instance()) return;
-    Filter = new TRenewBeforeEvents;
-    QCoreApplication::instance()->installEventFilter(Filter);
+    TQtBackendState& State = QtBackend();
+    if (State.RenewFilter || !QCoreApplication::instance()) return;
+    State.RenewFilter = new TRenewBeforeEvents;
+    QCoreApplication::instance()->installEventFilter(State.RenewFilter);
 }
 
 }  // namespace

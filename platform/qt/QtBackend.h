@@ -43,6 +43,10 @@ struct TQtBackendState {
     // Contexts.cpp: the live device and rendering contexts; a handle is valid when it is here.
     std::set<TDeviceContext*> DeviceContexts;
     std::set<TRenderContext*> RenderContexts;
+    // In a Wayland session: the filter that makes the current context current again on its
+    // window before events are dispatched, and whether that is being done now.
+    QObject* RenewFilter = nullptr;
+    bool RenewingContext = false;
 
     // Boxes.cpp: the boxes that are open, the innermost last.
     std::vector<QMessageBox*> OpenBoxes;
