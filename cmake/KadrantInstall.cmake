@@ -90,6 +90,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/KadrantConfigVersion.cma
 install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
               "${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
               "${CMAKE_CURRENT_LIST_DIR}/KadrantForms.cmake"
+              "${PROJECT_SOURCE_DIR}/platform/${KADRANT_BACKEND}/KadrantResources.cmake"
         DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
