@@ -39,9 +39,11 @@ if [ ! -f "$deps/lib/libjpeg.a" ]; then
   jsrc=$(find "$src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
   [ -n "$jsrc" ] || { echo "build-windows: libjpeg-turbo's sources did not unpack" >&2; exit 1; }
   echo "build-windows: building $(basename "$jsrc") for Windows"
+  # Absolute folders: its GNUInstallDirs takes relative ones from the working directory.
   cmake -S "$jsrc" -B "$src/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DWITH_SIMD=0 -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF \
-    -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_BINDIR=bin >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_INSTALL_LIBDIR="$deps/lib" \
+    -DCMAKE_INSTALL_BINDIR="$deps/bin" -DCMAKE_INSTALL_INCLUDEDIR="$deps/include" -Wno-dev >/dev/null
   cmake --build "$src/build" -j"$jobs" --target install >/dev/null
 fi
 

@@ -27,3 +27,7 @@ function(kadrant_embed_icon target png ico)
   target_sources(${target} PRIVATE "${rc}")
   set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${ico_path}")
 endfunction()
+
+# What the pkg-config file (cmake/kadrant.pc.in) says of this backend.
+set(KADRANT_PC_REQUIRES "")
+set(KADRANT_PC_FORMS "with windres as RCDATA resources named <CLASS>")
