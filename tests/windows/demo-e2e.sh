@@ -1,26 +1,40 @@
 #!/usr/bin/env bash
 # The Windows build of the demo under Wine, driven by real X input (xdotool, XTest), in the X
-# server and Wine prefix that scripts/test-windows.sh made:
-#   - run from a folder without textures: the three missing-texture boxes, real ones, come
-#     before the form's window is shown and are closed with the keyboard;
-#   - the caption; a click stops the turning scene and the frame then holds still;
-#   - keys N, T, M and 0 each change the frame, and pressed again give the same frame back
-#     pixel for pixel; Enter maximises and restores the window;
-#   - a left drag turns the scene and, released while moving, leaves it turning; a right drag
-#     pans and the wheel zooms (each a different frame);
-#   - F1 opens the help box with the demo's text; Esc ends the program with exit code 0.
-#   demo-e2e.sh <kadrant.exe>
+# server and Wine prefix that tests/windows/stage.sh made. Two runs of the demo's test build
+# (boxes logged in KADRANT_TEST_BOX_LOG, still shown and answered with the keyboard):
+#   1. from a folder without textures: the three missing-texture boxes, real ones, come before
+#      the form's window is shown and are closed with Return; the caption; F1 opens the help
+#      box with the demo's text; Esc ends the program with exit code 0;
+#   2. from a folder with the textures: no box; a click stops the turning scene and the frame
+#      then holds still; keys N, T, M and 0 each change the frame, and pressed again give the
+#      same frame back pixel for pixel; Enter maximises and restores the window; a left drag
+#      turns the scene and, released while moving, leaves it turning; a right drag pans and the
+#      wheel zooms (each a different frame); Esc ends it with exit code 0.
+#   demo-e2e.sh <kadrant.exe>   (the textures are beside it)
 set -u
 exe=$1
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 command -v wine >/dev/null || fail "wine is not installed"
 
-run="$work/run"
-mkdir -p "$run"
-cp "$exe" "$run/kadrant.exe"
+exe_dir=$(dirname "$exe")
+for t in 1 2 3; do
+  [ -f "$exe_dir/tekstura$t.bmp" ] || fail "tekstura$t.bmp is not beside $exe"
+done
+bare="$work/bare"
+textured="$work/textured"
+mkdir -p "$bare" "$textured"
+cp "$exe" "$bare/kadrant.exe"
+cp "$exe" "$exe_dir"/tekstura?.bmp "$textured/"
 boxes="$work/boxes.log"
-: >"$boxes"
-start_program --dir "$run" env KADRANT_TEST_BOX_LOG="$(winepath -w "$boxes" 2>/dev/null)" wine kadrant.exe
+# The log is written in text mode: Windows ends its lines with CR LF.
+box_log() { tr -d '\r' <"$boxes"; }
+start_demo() {
+  : >"$boxes"
+  start_program --dir "$1" env KADRANT_TEST_BOX_LOG="$(winepath -w "$boxes" 2>/dev/null)" wine kadrant.exe
+}
+
+# ---- 1. Without textures
+start_demo "$bare"
 
 form_visible() {
   local id
@@ -46,8 +60,6 @@ for n in 1 2 3; do
   done
 done
 expected=$(printf 'kadrant\t0\tBrak pliku tekstury tekstura%s.bmp\n' 1 2 3)
-# The log is written in text mode: Windows ends its lines with CR LF.
-box_log() { tr -d '\r' <"$boxes"; }
 [ "$(box_log)" = "$expected" ] || fail "the texture boxes were: $(box_log)"
 note "three missing-texture boxes before the form"
 
@@ -56,6 +68,31 @@ form=$WINDOW
 caption=$(xdotool getwindowname "$form")
 [[ "$caption" =~ ^Kadrant,\ OpenGL\ [0-9]+\.[0-9]+.*,\ \ \ F1\ -\ Pomoc$ ]] || fail "caption: '$caption'"
 note "caption: $caption"
+
+lines=$(wc -l <"$boxes")
+focus "$form"
+xdotool key F1
+wait_window '^TKadrant$' 60
+help=$WINDOW
+[ "$(wc -l <"$boxes")" = $((lines + 1)) ] || fail "F1's box is not in the box log"
+text=$(box_log | tail -n 1)
+case "$text" in
+  "TKadrant	64	Kadrant 1.1\n\nOpenGL, wersja "*"\nGLU, wersja "*"\n\n+/- - Jasność światła otoczenia\nstrzałki - ruch obiektu\n\nQ - Animacja\nB - Alpha blending\nA - Antyaliasing\nM - Mgła\nN - Nieruchomy pokój\nT - Teksturowanie") ;;
+  *) fail "F1's box: $text" ;;
+esac
+focus "$help"
+xdotool key Return
+deadline=$((SECONDS + 30))
+while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$help"; do
+  [ $SECONDS -lt $deadline ] || fail "the help box did not close on Return"
+  sleep 0.2
+done
+note "F1: the help box with the demo's keys"
+
+WINDOW=$form
+end_with_escape 60 || fail "Esc did not end the program"
+[ "$PROGRAM_STATUS" = 0 ] || fail "exit code $PROGRAM_STATUS after Esc"
+note "run without textures: Esc ends it with exit code 0"
 
 # The client area: Wine's own frame is part of the top-level X window, the client its child.
 client_geometry() {
@@ -93,6 +130,12 @@ centre() {
   CY=$((y + h / 2))
 }
 
+# ---- 2. With the textures
+start_demo "$textured"
+wait_window '^Kadrant, OpenGL ' 120
+form=$WINDOW
+[ -s "$boxes" ] && fail "boxes with the textures there: $(box_log)"
+
 centre
 focus "$form"
 shot
@@ -106,15 +149,25 @@ still_shot "after a click"
 base=$SHOT
 note "free rotation at the start, still after a click"
 
+# shot_until same|differs REF SECONDS: shots until one is (or is not) REF's picture; sets
+# COUNT to the pixels that differ in the last one. The key reaches the program a moment after
+# xdotool returns.
+shot_until() {
+  local want=$1 ref=$2 deadline=$((SECONDS + $3))
+  while :; do
+    shot
+    COUNT=$(differing "$ref" "$SHOT")
+    if [ "$want" = same ]; then [ "$COUNT" = 0 ] && return 0; else [ "$COUNT" -gt 0 ] && return 0; fi
+    [ $SECONDS -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
 for key in n t m 0; do
   xdotool key "$key"
-  shot
-  changed=$(differing "$base" "$SHOT")
-  [ "$changed" -gt 0 ] || fail "key $key changed nothing"
+  shot_until differs "$base" 5 || fail "key $key changed nothing"
+  changed=$COUNT
   xdotool key "$key"
-  shot
-  back=$(differing "$base" "$SHOT")
-  [ "$back" = 0 ] || fail "key $key pressed twice leaves $back pixels changed"
+  shot_until same "$base" 5 || fail "key $key pressed twice leaves $COUNT pixels changed"
   note "key $key: $changed pixels, pressed again the same frame"
 done
 
@@ -162,27 +215,7 @@ still_shot "after the wheel"
 [ "$(differing "$base" "$SHOT")" -gt 0 ] || fail "the wheel did not zoom"
 note "right drag pans, the wheel zooms"
 
-lines=$(wc -l <"$boxes")
-focus "$form"
-xdotool key F1
-wait_window '^TKadrant$' 60
-help=$WINDOW
-[ "$(wc -l <"$boxes")" = $((lines + 1)) ] || fail "F1's box is not in the box log"
-text=$(box_log | tail -n 1)
-case "$text" in
-  "TKadrant	64	Kadrant 1.1\n\nOpenGL, wersja "*"\nGLU, wersja "*"\n\n+/- - Jasność światła otoczenia\nstrzałki - ruch obiektu\n\nQ - Animacja\nB - Alpha blending\nA - Antyaliasing\nM - Mgła\nN - Nieruchomy pokój\nT - Teksturowanie") ;;
-  *) fail "F1's box: $text" ;;
-esac
-focus "$help"
-xdotool key Return
-deadline=$((SECONDS + 30))
-while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$help"; do
-  [ $SECONDS -lt $deadline ] || fail "the help box did not close on Return"
-  sleep 0.2
-done
-note "F1: the help box with the demo's keys"
-
 WINDOW=$form
 end_with_escape 60 || fail "Esc did not end the program"
 [ "$PROGRAM_STATUS" = 0 ] || fail "exit code $PROGRAM_STATUS after Esc"
-echo "PASS: the Windows demo under Wine: boxes, caption, keys, Enter, drag, flick, pan, wheel, F1, Esc with 0"
+echo "PASS: the Windows demo under Wine: boxes, caption, F1, keys, Enter, drag, flick, pan, wheel, Esc with 0"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The fixed-camera frame (tests/windows/frame) from the Windows build under Wine and from the
+# Linux build, in the same X server: both draw on the same Mesa (llvmpipe), so the two pictures
+# must be the same byte for byte. On a difference the number of differing pixels is told and
+# both pictures and their difference are kept in KADRANT_FAIL_DIR (default the temporary folder).
+#   same-frame.sh <kadrant_frame.exe> <kadrant_frame>
+set -u
+windows_exe=$1
+linux_exe=$2
+. "$(dirname "$0")/../../scripts/lib/x-session.sh"
+[ -x "$linux_exe" ] || fail "the Linux build's frame program is missing: $linux_exe"
+
+(cd "$work" && timeout 60 wine "$windows_exe" windows.ppm) || fail "the Windows frame program failed"
+(cd "$work" && timeout 60 "$linux_exe" linux.ppm) || fail "the Linux frame program failed"
+for f in windows linux; do
+  [ -s "$work/$f.ppm" ] || fail "no $f frame"
+done
+size=$(head -c 15 "$work/linux.ppm" | sed -n 2p)
+[ "$size" = "320 240" ] || fail "the Linux frame is $size, not 320 240"
+# Not a blank frame: a picture of one colour would compare equal for the wrong reason.
+colours=$(colour_count "$work/linux.ppm")
+[ "$colours" -gt 100 ] || fail "the frame has only $colours colours"
+if ! cmp -s "$work/windows.ppm" "$work/linux.ppm"; then
+  keep=${KADRANT_FAIL_DIR:-${TMPDIR:-/tmp}}
+  cp "$work/windows.ppm" "$keep/kadrant-frame-windows.ppm"
+  cp "$work/linux.ppm" "$keep/kadrant-frame-linux.ppm"
+  pixels=$(compare -metric AE "$work/windows.ppm" "$work/linux.ppm" "$keep/kadrant-frame-difference.png" 2>&1)
+  fail "the Windows and the Linux frames differ in $pixels pixels (kept in $keep)"
+fi
+echo "PASS: the fixed-camera frame is the same from both builds ($size, $colours colours)"
