@@ -5,7 +5,7 @@
 #   1. from a folder without textures: the three missing-texture boxes, real ones, come before
 #      the form's window is shown and are closed with Return; the caption; F1 opens the help
 #      box with the demo's text; Esc ends the program with exit code 0;
-#   2. from a folder with the textures: no box; a click stops the turning scene and the frame
+#   2. from a folder with the textures: no box; the window's icon is MAINICON; a click stops the turning scene and the frame
 #      then holds still; keys N, T, M and 0 each change the frame, and pressed again give the
 #      same frame back pixel for pixel; Enter maximises and restores the window; a left drag
 #      turns the scene and, released while moving, leaves it turning; a right drag pans and the
@@ -135,6 +135,18 @@ start_demo "$textured"
 wait_window '^Kadrant, OpenGL ' 120
 form=$WINDOW
 [ -s "$boxes" ] && fail "boxes with the textures there: $(box_log)"
+
+# The window's icon is the program's MAINICON resource: the 32 x 32 one that Wine hands to the X
+# server (_NET_WM_ICON, ARGB) has the pixels of demo/kadrant.png, transparent ones included.
+argb() { awk '{a = int($1 / 16777216); print (a == 0) ? 0 : $1}'; }
+xprop -id "$form" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' >"$work/icon.txt"
+[ "$(sed -n 1,2p "$work/icon.txt" | tr '\n' ' ')" = "32 32 " ] || fail "the window has no 32 x 32 icon"
+sed -n 3,1026p "$work/icon.txt" | argb >"$work/icon-shown.txt"
+convert "$(dirname "$0")/../../demo/kadrant.png" -depth 8 RGBA:- | od -An -v -tu1 -w4 |
+  awk '{printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3}' | argb >"$work/icon-drawn.txt"
+cmp -s "$work/icon-shown.txt" "$work/icon-drawn.txt" ||
+  fail "the window's icon differs from demo/kadrant.png in $(paste "$work/icon-shown.txt" "$work/icon-drawn.txt" | awk '$1 != $2' | wc -l) pixels"
+note "the window's icon is MAINICON, the pixels of demo/kadrant.png"
 
 centre
 focus "$form"

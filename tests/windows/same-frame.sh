@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # The fixed-camera frame (tests/windows/frame) from the Windows build under Wine and from the
 # Linux build, in the same X server: both draw on the same Mesa (llvmpipe), so the two pictures
-# must be the same byte for byte. On a difference the number of differing pixels is told and
+# must be the same byte for byte. The Windows run also shows the captions of a box and of its
+# form, in Polish, as the X server has them. On a difference the number of differing pixels is told and
 # both pictures and their difference are kept in KADRANT_FAIL_DIR (default the temporary folder).
 #   same-frame.sh <kadrant_frame.exe> <kadrant_frame>
 set -u
-windows_exe=$1
-linux_exe=$2
+windows_exe=$(realpath "$1")
+linux_exe=$(realpath "$2")
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 [ -x "$linux_exe" ] || fail "the Linux build's frame program is missing: $linux_exe"
 
-(cd "$work" && timeout 60 wine "$windows_exe" windows.ppm) || fail "the Windows frame program failed"
+# The Windows build stays after writing its frame: its box and its form have Polish captions,
+# which must reach the X server as they are written (UTF-8 in the sources, UTF-16 to Win32).
+start_program --dir "$work" wine "$windows_exe" windows.ppm stay
+wait_window '^Pytanie: zażółć$' 60
+box=$WINDOW
+focus "$box"
+xdotool key Return
+deadline=$((SECONDS + 30))
+while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$box"; do
+  [ $SECONDS -lt $deadline ] || fail "the box did not close on Return"
+  sleep 0.2
+done
+wait_window '^Klatka, zażółć gęślą jaźń$' 30
+end_with_escape 30 || fail "Esc did not end the Windows frame program"
+[ "$PROGRAM_STATUS" = 0 ] || fail "the Windows frame program ended with $PROGRAM_STATUS: $(program_log_tail)"
+note "Polish captions of a box and a form as written; Esc ends the program with 0"
 (cd "$work" && timeout 60 "$linux_exe" linux.ppm) || fail "the Linux frame program failed"
 for f in windows linux; do
   [ -s "$work/$f.ppm" ] || fail "no $f frame"

@@ -5,6 +5,9 @@
 // After the window is shown its client area is set to 320 x 240 and one frame is drawn; the
 // back buffer, read before the swap, goes to the file named on the command line (default
 // frame.ppm) as a binary PPM, top row first. Exit code 0 when the file is written, 1 otherwise.
+// With "stay" after the file name the program then shows a box with a Polish caption and text
+// and, once it is closed, runs until the form is closed (Esc): a harness reads the captions as
+// the window system shows them.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -184,7 +187,12 @@ private:
 TFrameForm* FrameForm = nullptr;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
-    const std::string Path = CmdLine && *CmdLine ? CmdLine : "frame.ppm";
+    std::string Path = CmdLine && *CmdLine ? CmdLine : "frame.ppm";
+    bool Stay = false;
+    if (const auto Space = Path.find(' '); Space != std::string::npos) {
+        Stay = Path.substr(Space + 1) == "stay";
+        Path.resize(Space);
+    }
     try {
         Application->Initialize();
         Application->CreateForm(ClassOf<TFrameForm>, &FrameForm);
@@ -209,6 +217,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
         if (!FrameForm->Capture() || !FrameForm->Write(Path)) {
             std::fprintf(stderr, "kadrant_frame: no frame written to %s\n", Path.c_str());
             return 1;
+        }
+        if (Stay) {
+            MessageBoxA(FrameForm->Handle, "Źdźbło, łódź i gęś", "Pytanie: zażółć", MB_OK | MB_ICONQUESTION);
+            Application->Run();
         }
     } catch (Exception& E) {
         std::fprintf(stderr, "kadrant_frame: %s\n", E.Message.c_str());
