@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows stage inside its X server (scripts/test-windows.sh starts it through
 # tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
-# end-to-end run and the frame comparison.
+# end-to-end run, the ZIP package and the frame comparison.
 #   stage.sh <Windows build folder> <Linux build folder>
 set -u
 build=$1
@@ -26,6 +26,13 @@ echo "-- fresh Wine prefix in $((SECONDS - start)) s"
 
 ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
 bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
+rm -f "$build"/kadrant-*-win64.zip
+if cmake --build "$build" --target package >/dev/null; then
+  bash "$here/package.sh" "$(ls "$build"/kadrant-*-win64.zip | head -n 1)" || { status=1; failed+=("package"); }
+else
+  status=1
+  failed+=("package")
+fi
 bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
   "$linux_build/tests/windows/frame/kadrant_frame" || { status=1; failed+=("same frame"); }
 
