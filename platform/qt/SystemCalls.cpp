@@ -4,8 +4,12 @@
 #include "core/Backend.h"
 #include "platform/Forms.h"
 
-HWND TFormWindow::ToHandle(TFormWindow* Window) { return reinterpret_cast<HWND>(Window); }
-TFormWindow* TFormWindow::FromHandle(HWND Window) { return reinterpret_cast<TFormWindow*>(Window); }
+HWND TFormWindow::ToHandle(TFormWindow* Window) {
+    return reinterpret_cast<HWND>(Window);
+}
+TFormWindow* TFormWindow::FromHandle(HWND Window) {
+    return reinterpret_cast<TFormWindow*>(Window);
+}
 
 namespace Backend {
 
@@ -27,7 +31,9 @@ void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
 
 }  // namespace Backend
 
-void PostQuitMessage(int ExitCode) { Core::Quit(ExitCode); }
+void PostQuitMessage(int ExitCode) {
+    Core::Quit(ExitCode);
+}
 
 LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TFormWindow* FormWindow = TFormWindow::FromHandle(Window);

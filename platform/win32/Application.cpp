@@ -40,7 +40,9 @@ bool Dispatch(const MSG& Message) {
 
 }  // namespace
 
-HWND HelperWindow() { return Helper; }
+HWND HelperWindow() {
+    return Helper;
+}
 
 namespace Backend {
 
@@ -53,11 +55,14 @@ void Initialize(int& /*Argc*/, char** /*Argv*/) {
     Class.hInstance = Instance;
     Class.lpszClassName = L"KadrantHelper";
     RegisterClassExW(&Class);
-    Helper = CreateWindowExW(0, Class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance, nullptr);
+    Helper =
+        CreateWindowExW(0, Class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance, nullptr);
     Up = true;
 }
 
-bool Initialized() { return Up; }
+bool Initialized() {
+    return Up;
+}
 
 void Shutdown() {
     if (Helper) DestroyWindow(Helper);
@@ -90,7 +95,8 @@ void ProcessEvents(int Milliseconds) {
     for (;;) {
         while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE))
             if (!Dispatch(Message)) return;
-        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Deadline - std::chrono::steady_clock::now());
         if (Milliseconds <= 0 || Left.count() <= 0) return;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(Left.count()), QS_ALLINPUT);
     }
@@ -134,14 +140,14 @@ namespace {
 
 LRESULT CALLBACK HelperProcedure(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
     switch (Msg) {
-    case WM_POSTED_CALL:
-        RunPostedCalls();
-        return 0;
-    case WM_TIMER:
-        HelperTimer(WParam);
-        return 0;
-    default:
-        return DefWindowProcW(Window, Msg, WParam, LParam);
+        case WM_POSTED_CALL:
+            RunPostedCalls();
+            return 0;
+        case WM_TIMER:
+            HelperTimer(WParam);
+            return 0;
+        default:
+            return DefWindowProcW(Window, Msg, WParam, LParam);
     }
 }
 

@@ -78,7 +78,9 @@ void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const An
         // No background brush: the frames cover the client area, erasing would only flicker.
         Class.hbrBackground = nullptr;
         Class.lpszClassName = FClassName.c_str();
-        if (!RegisterClassExW(&Class)) throw Exception("The window class of " + AnsiString(Form()->ClassName()) + " cannot be registered");
+        if (!RegisterClassExW(&Class))
+            throw Exception("The window class of " + AnsiString(Form()->ClassName()) +
+                            " cannot be registered");
     }
     const std::wstring Title = WideText(Caption.c_str());
     // WM_NCCREATE, WM_CREATE and WM_SIZE reach the form before CreateWindowExW returns.
@@ -129,9 +131,13 @@ void TWin32FormWindow::SetClientSize(int Width, int Height) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWin32FormWindow::ShowCommand(int Command) { ShowWindow(FHandle, Command); }
+void TWin32FormWindow::ShowCommand(int Command) {
+    ShowWindow(FHandle, Command);
+}
 
-bool TWin32FormWindow::Visible() const { return IsWindowVisible(FHandle) != FALSE; }
+bool TWin32FormWindow::Visible() const {
+    return IsWindowVisible(FHandle) != FALSE;
+}
 
 TWindowState TWin32FormWindow::State() const {
     if (IsIconic(FHandle)) return TWindowState::Minimized;
@@ -141,7 +147,9 @@ TWindowState TWin32FormWindow::State() const {
 
 namespace Backend {
 
-TFormWindow* CreateFormWindow(TForm* Form) { return new TWin32FormWindow(Form); }
+TFormWindow* CreateFormWindow(TForm* Form) {
+    return new TWin32FormWindow(Form);
+}
 
 void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
     const HWND Handle = TFormWindow::ToHandle(Window);

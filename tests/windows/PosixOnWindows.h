@@ -9,7 +9,9 @@
 #define WIFEXITED(Status) ((Status) != -1)
 #define WEXITSTATUS(Status) (Status)
 
-inline int setenv(const char* Name, const char* Value, int /*Overwrite*/) { return _putenv_s(Name, Value); }
+inline int setenv(const char* Name, const char* Value, int /*Overwrite*/) {
+    return _putenv_s(Name, Value);
+}
 inline int setenv(const char* Name, const wchar_t* Value, int /*Overwrite*/) {
     const std::string Narrow(Name);
     return _wputenv_s(std::wstring(Narrow.begin(), Narrow.end()).c_str(), Value);
@@ -17,7 +19,9 @@ inline int setenv(const char* Name, const wchar_t* Value, int /*Overwrite*/) {
 
 // Permission bits do not keep anyone from reading a file on Windows (chmod only sets the
 // read-only attribute): the tests treat the process as they treat root.
-inline int geteuid() { return 0; }
+inline int geteuid() {
+    return 0;
+}
 
 // std::system hands the line to cmd /c, which drops the first and the last quote of a line that
 // starts with one: a line that quotes the program (as a POSIX shell wants it) is quoted once
