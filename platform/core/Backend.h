@@ -1,7 +1,8 @@
 // The one boundary between the backend-independent platform code (core/) and a window-system
 // backend (qt/, the stand-in on Qt, or win32/, the real API). Everything a backend must
-// implement is in namespace Backend; everything the core offers back to a backend is in namespace Core.
-// No backend type shows here: windows, timers and contexts are opaque to the core.
+// implement is in namespace Backend (and TFormWindow); everything the core offers back to a
+// backend is in namespace Core. No backend type shows here: windows, timers and contexts are
+// opaque to the core.
 #pragma once
 
 #include <cstdint>
