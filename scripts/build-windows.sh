@@ -5,8 +5,8 @@
 #      entry, built static without SIMD, installed into <build>/deps; done once per folder;
 #   2. the tree with cmake/toolchains/mingw-w64-x86_64.cmake: kadrant.exe, the example and the
 #      Windows test executables. The build-time tools (the form converter, the texture drawer)
-#      are Windows programs too and run under Wine, in the prefix WINEPREFIX names (default
-#      <build>/wine, made here when missing).
+#      are Windows programs too and run under Wine (cmake/toolchains/wine-run.sh), in the prefix
+#      WINEPREFIX names or else <build>/wine, made on first use.
 #   bash scripts/build-windows.sh [build folder]
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,8 +16,6 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 deps="$build/deps"
 jobs=${KADRANT_JOBS:-$(nproc)}
-export WINEPREFIX=${WINEPREFIX:-$build/wine}
-export WINEDEBUG=${WINEDEBUG:--all}
 toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
 
 if [ ! -f "$deps/lib/libjpeg.a" ]; then
@@ -45,13 +43,6 @@ if [ ! -f "$deps/lib/libjpeg.a" ]; then
     -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_INSTALL_LIBDIR="$deps/lib" \
     -DCMAKE_INSTALL_BINDIR="$deps/bin" -DCMAKE_INSTALL_INCLUDEDIR="$deps/include" -Wno-dev >/dev/null
   cmake --build "$src/build" -j"$jobs" --target install >/dev/null
-fi
-
-# The prefix for the build-time tools, made once.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "build-windows: making the Wine prefix $WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 || true
-  wineserver -w
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKADRANT_WIN32_DEPS="$deps" \

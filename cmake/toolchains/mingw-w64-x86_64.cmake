@@ -2,8 +2,7 @@
 #   cmake -S . -B build-windows -G Ninja \
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DKADRANT_WIN32_DEPS=<prefix>
 # KADRANT_WIN32_DEPS is where the cross-built libjpeg-turbo is installed;
-# scripts/build-windows.sh builds them. Windows programs run under Wine (the cross-compiling
-# emulator), in the prefix that WINEPREFIX names.
+# scripts/build-windows.sh builds it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -26,7 +25,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(KADRANT_WINE NAMES wine wine64)
+# Windows programs of the build (the form converter, the texture maker, the tests) run under
+# Wine, in the prefix WINEPREFIX names or else the build folder's own, <build>/wine.
+find_program(KADRANT_WINE NAMES wine)
 if(KADRANT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KADRANT_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${CMAKE_BINARY_DIR}/wine")
 endif()
