@@ -5,11 +5,12 @@
 #   1. from a folder without textures: the three missing-texture boxes, real ones, come before
 #      the form's window is shown and are closed with Return; the caption; F1 opens the help
 #      box with the demo's text; Esc ends the program with exit code 0;
-#   2. from a folder with the textures: no box; the window's icon is MAINICON; a click stops the turning scene and the frame
-#      then holds still; keys N, T, M and 0 each change the frame, and pressed again give the
-#      same frame back pixel for pixel; Enter maximises and restores the window; a left drag
-#      turns the scene and, released while moving, leaves it turning; a right drag pans and the
-#      wheel zooms (each a different frame); Esc ends it with exit code 0.
+#   2. from a folder with the textures: no box; the window's icon is MAINICON; a click stops
+#      the turning scene and the frame then holds still; keys N, T, M and 0 each change the
+#      frame, and pressed again give the same frame back pixel for pixel; Enter maximises and
+#      restores the window; a left drag turns the scene and, released while moving, leaves it
+#      turning; a right drag pans and the wheel zooms (each a different frame); Esc ends it
+#      with exit code 0.
 #   demo-e2e.sh <kadrant.exe>   (the textures are beside it)
 set -u
 exe=$1
