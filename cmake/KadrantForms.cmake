@@ -1,7 +1,13 @@
 # kadrant_add_forms(<target> <form file>...)
 # Converts each text form file ("object Form1: TForm1 ... end") to a binary form stream at
-# build time and embeds it in <target> through Qt's resource system as ":/forms/<CLASS>",
-# the upper-case class name, where the form constructor looks it up.
+# build time and embeds it in <target> under the upper-case class name, where the form
+# constructor looks it up; the backend's kadrant_embed_forms (platform/<backend>/
+# KadrantResources.cmake) decides how.
+# kadrant_add_icon(<target> <PNG> <ICO>): the program's icon, MAINICON, the same way.
+if(NOT COMMAND kadrant_embed_forms)
+  include("${CMAKE_CURRENT_LIST_DIR}/KadrantResources.cmake")
+endif()
+
 function(kadrant_add_forms target)
   set(outputs)
   foreach(form IN LISTS ARGN)
@@ -23,8 +29,9 @@ function(kadrant_add_forms target)
     list(APPEND outputs "${out}")
   endforeach()
   set_source_files_properties(${outputs} PROPERTIES GENERATED TRUE)
-  qt_add_resources(${target} "${target}_forms"
-    PREFIX "/forms"
-    BASE "${CMAKE_CURRENT_BINARY_DIR}/${target}_forms"
-    FILES ${outputs})
+  kadrant_embed_forms(${target} "${CMAKE_CURRENT_BINARY_DIR}/${target}_forms" ${outputs})
+endfunction()
+
+function(kadrant_add_icon target png ico)
+  kadrant_embed_icon(${target} "${png}" "${ico}")
 endfunction()

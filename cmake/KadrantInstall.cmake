@@ -1,4 +1,5 @@
-# Install rules, the CMake package, the pkg-config file and the Debian package.
+# Install rules, the CMake package, the pkg-config file and the Debian package (a Windows build
+# packages a ZIP instead: KadrantWindowsPackage.cmake).
 #
 # Under the prefix:
 #   lib/                          static libraries: kadrant_platform_core, kadrant_platform,
@@ -6,7 +7,7 @@
 #   include/kadrant/              Kadrant.h, KadrantVersion.h, Teksturowanie.h, platform/*.h
 #   lib/cmake/Kadrant/            find_package(Kadrant): Kadrant::framework, Kadrant::platform,
 #                                 Kadrant::platform_main, Kadrant::platform_core, Kadrant::formconv
-#                                 and kadrant_add_forms
+#                                 and kadrant_add_forms (with the backend's KadrantResources.cmake)
 #   lib/pkgconfig/kadrant.pc
 #   bin/kadrant_formconv          the form-file converter that kadrant_add_forms runs
 #   bin/kadrant                   the demo's launcher: the demo reads its textures from the working
@@ -90,6 +91,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/KadrantConfigVersion.cma
 install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
               "${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
               "${CMAKE_CURRENT_LIST_DIR}/KadrantForms.cmake"
+              "${PROJECT_SOURCE_DIR}/platform/${KADRANT_BACKEND}/KadrantResources.cmake"
         DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------

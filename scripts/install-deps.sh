@@ -26,6 +26,11 @@ test_packages=(
   apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
   # the format check
   clang-format
+  # the Windows stage (scripts/test-windows.sh): the cross compiler, Wine (64-bit only) and the
+  # X and OpenGL libraries that Wine loads at run time, unzip for the package
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine unzip
+  libgl1 libglx-mesa0 libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1
+  libxrandr2 libxrender1 libxxf86vm1
 )
 case "${1:---test}" in
   --run) packages=("${run_packages[@]}") ;;

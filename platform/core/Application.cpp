@@ -1,6 +1,6 @@
 // The application object and the message-loop state shared by every backend: the main form,
-// the quit message, the title, Run, exceptions shown in boxes, and the Win32 calls that only
-// reach the form (SendMessage, ShowWindow, PostQuitMessage).
+// the quit message, the title, Run and exceptions shown in boxes.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +23,14 @@ int QuitCode = 0;
 
 std::string ProgramName() {
     std::string Path = SavedArgc > 0 && SavedArgv && SavedArgv[0] ? SavedArgv[0] : FakeName;
-    const auto Slash = Path.find_last_of('/');
+    // Either separator: a Windows program's argv[0] is a Windows path, often with ".exe".
+    const auto Slash = Path.find_last_of("/\\");
     if (Slash != std::string::npos) Path.erase(0, Slash + 1);
+    if (Path.size() > 4) {
+        std::string Extension = Path.substr(Path.size() - 4);
+        for (char& C : Extension) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        if (Extension == ".exe") Path.resize(Path.size() - 4);
+    }
     return Path.empty() ? std::string(FakeName) : Path;
 }
 
@@ -153,27 +159,13 @@ int TScreen::GetHeight() const {
     return H;
 }
 
-void PostQuitMessage(int ExitCode) {
+namespace Core {
+
+void Quit(int ExitCode) {
     QuitFlag = true;
     QuitCode = ExitCode;
     if (Backend::Initialized()) Backend::ExitLoop();
 }
-
-LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
-    TFormWindow* FormWindow = TFormWindow::FromHandle(Window);
-    if (!FormWindow) return 0;
-    return Core::Deliver(FormWindow->Form(), Msg, WParam, LParam);
-}
-
-BOOL ShowWindow(HWND Window, int Command) {
-    TFormWindow* FormWindow = TFormWindow::FromHandle(Window);
-    if (!FormWindow) return FALSE;
-    const BOOL WasVisible = FormWindow->Visible() ? TRUE : FALSE;
-    FormWindow->ShowCommand(Command);
-    return WasVisible;
-}
-
-namespace Core {
 
 bool QuitPosted(int* ExitCode) {
     if (ExitCode) *ExitCode = QuitCode;

@@ -1,7 +1,8 @@
 // The one boundary between the backend-independent platform code (core/) and a window-system
-// backend (qt/ today; a Win32 one can replace it). Everything a backend must implement is in
-// namespace Backend; everything the core offers back to a backend is in namespace Core.
-// No backend type shows here: windows, timers and contexts are opaque to the core.
+// backend (qt/, the stand-in on Qt, or win32/, the real API). Everything a backend must
+// implement is in namespace Backend (and TFormWindow); everything the core offers back to a
+// backend is in namespace Core. No backend type shows here: windows, timers and contexts are
+// opaque to the core.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,8 @@ class TTimerImpl;
 enum class TWindowState { Normal, Minimized, Maximized };
 
 // The native window of a form. Created by Backend::CreateFormWindow; from Create() on, every
-// message the window gets reaches the form's WndProc through Core::Deliver. An HWND is the
-// address of this object.
+// message the window gets reaches the form's WndProc through Core::Deliver. The backend gives
+// the window its HWND (on Qt the address of this object, on Win32 the system's handle).
 class TFormWindow {
 public:
     explicit TFormWindow(TForm* Form) : FForm(Form) {}
@@ -49,8 +50,9 @@ public:
     virtual bool Visible() const = 0;
     virtual TWindowState State() const = 0;
 
-    static HWND ToHandle(TFormWindow* Window) { return reinterpret_cast<HWND>(Window); }
-    static TFormWindow* FromHandle(HWND Window) { return reinterpret_cast<TFormWindow*>(Window); }
+    // Null for null, and for a handle that is no form's window.
+    static HWND ToHandle(TFormWindow* Window);
+    static TFormWindow* FromHandle(HWND Window);
 
 private:
     TForm* FForm;
@@ -76,6 +78,10 @@ void Post(std::function<void()> Function);
 bool LoadResource(const std::string& Name, std::vector<std::uint8_t>& Data);
 
 TFormWindow* CreateFormWindow(TForm* Form);
+// The window system's own processing of a message that the form's WndProc has seen and not
+// consumed (Win32's DefWindowProc: carrying out window commands and so on); it may set the
+// message's Result.
+void DefaultProcessing(TFormWindow* Window, TMessage& Message);
 
 // Screen size in device pixels.
 void ScreenSize(int& Width, int& Height);
@@ -99,6 +105,10 @@ namespace Core {
 // into the window system.
 LRESULT Deliver(TForm* Form, TMessage& Message);
 LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// The quit message has reached the application (PostQuitMessage): Run returns, and loops
+// end. A backend whose loop takes the system's quit message from its queue reports it here.
+void Quit(int ExitCode);
 
 // A tick of the timer, from the loop; a tick that comes while the same timer's handler is
 // still running (a modal box in it) is dropped.

@@ -93,6 +93,7 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
     if (!Creation.Table)
         throw Exception("A form with a form resource is created through Application->CreateForm");
     FCreatedClass = Creation.Class;
+    FClassName = Creation.Table->ClassName();
 
     const std::string Resource = UpperCase(Creation.Table->ClassName());
     std::vector<std::uint8_t> Data;
@@ -246,27 +247,12 @@ void TForm::WndProc(TMessage& Message) {
         break;
     }
     case WM_CLOSE:
+        // The close protocol decides what happens to the window, not the default processing.
         Close();
-        break;
-    case WM_SYSCOMMAND: {
-        // Carried out only when the window is not in that state yet: the backend reports
-        // commands that the window manager has already carried out.
-        const WPARAM Command = Message.WParam & 0xFFF0;
-        if (!FWindow) break;
-        const TWindowState State = FWindow->State();
-        if (Command == SC_MAXIMIZE && State != TWindowState::Maximized)
-            FWindow->ShowCommand(SW_SHOWMAXIMIZED);
-        else if (Command == SC_MINIMIZE && State != TWindowState::Minimized)
-            FWindow->ShowCommand(SW_MINIMIZE);
-        else if (Command == SC_RESTORE && State != TWindowState::Normal)
-            FWindow->ShowCommand(SW_RESTORE);
-        else if (Command == SC_CLOSE) {
-            TMessage Close{WM_CLOSE, 0, 0, 0};
-            WndProc(Close);
-        }
-        break;
-    }
+        return;
     default:
         break;
     }
+    // Window commands and everything else the form leaves alone.
+    if (FWindow) Backend::DefaultProcessing(FWindow, Message);
 }

@@ -3,6 +3,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#if defined(__MINGW32__)
+#include <algorithm>
+#include <locale>
+#include <sstream>
+#include <string>
+#endif
 
 #include "platform/SysUtils.h"
 
@@ -29,6 +36,30 @@ int HexDigit(char C) {
     if (C >= 'A' && C <= 'F') return C - 'A' + 10;
     if (C >= 'a' && C <= 'f') return C - 'a' + 10;
     return -1;
+}
+
+// A decimal number as a long double, correctly rounded, as std::from_chars reads it: the whole
+// range [First, Last) or an error; out of range for values beyond the largest and for non-zero
+// values below the normal range.
+std::from_chars_result ReadLongDouble(const char* First, const char* Last, long double& Value) {
+#if defined(__MINGW32__)
+    // MinGW's std::from_chars for long double rounds to double precision; its streams read all
+    // 64 bits of the mantissa (through the C library's strtold), in the classic locale.
+    std::istringstream In(std::string(First, Last));
+    In.imbue(std::locale::classic());
+    long double Read = 0;
+    In >> Read;
+    const char* Exponent = std::find_if(First, Last, [](char C) { return C == 'e' || C == 'E'; });
+    const bool NonZero = std::any_of(First, Exponent, [](char C) { return C >= '1' && C <= '9'; });
+    const bool Whole = !In.bad() && In.rdbuf()->in_avail() == 0;
+    if (!Whole) return {First, std::errc::invalid_argument};
+    if (In.fail() || (NonZero && std::fabs(Read) < std::numeric_limits<long double>::min()))
+        return {First, std::errc::result_out_of_range};
+    Value = Read;
+    return {Last, std::errc()};
+#else
+    return std::from_chars(First, Last, Value);
+#endif
 }
 
 class TTextParser {
@@ -339,7 +370,7 @@ private:
             std::from_chars_result Result{};
             if (Float) {
                 Value.Kind = TKind::Float;
-                Result = std::from_chars(First, Last, Value.Float);
+                Result = ReadLongDouble(First, Last, Value.Float);
             } else {
                 Result = std::from_chars(First, Last, Value.Integer);
             }

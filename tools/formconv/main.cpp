@@ -3,6 +3,7 @@
 // Converts a form file at build time; the second form shows what a binary stream holds. On a
 // fault it prints "<file>: <message>" and exits with 1, leaving no output file behind.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -35,7 +36,11 @@ void WriteFile(const std::string& Path, const void* Data, std::size_t Size) {
             throw Exception("cannot write the file");
         }
     }
-    if (std::rename(Temporary.c_str(), Path.c_str()) != 0) {
+    // std::filesystem::rename replaces a stream that is there already, on Windows too (where
+    // std::rename fails instead).
+    std::error_code Error;
+    std::filesystem::rename(Temporary, Path, Error);
+    if (Error) {
         std::remove(Temporary.c_str());
         throw Exception("cannot rename the file into place");
     }

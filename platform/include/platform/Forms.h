@@ -23,7 +23,9 @@ struct TFont {
     std::vector<std::string> Style;
 };
 
+#ifndef DEFAULT_CHARSET  // the system's headers have it where they are included
 constexpr int DEFAULT_CHARSET = 1;
+#endif
 
 class TForm : public TComponent {
     // Accessors first: the properties below name them.
@@ -53,8 +55,10 @@ public:
     static const TPublished& Published();
 
     // The form's own processing of a message: OnKeyDown for WM_KEYDOWN and WM_SYSKEYDOWN
-    // (WParam then holds the key as the handler left it), the close protocol for WM_CLOSE, the
-    // window commands of WM_SYSCOMMAND. Descendants override it and call it first.
+    // (WParam then holds the key as the handler left it) and the close protocol for WM_CLOSE;
+    // every other message, and the key after OnKeyDown, then gets the window system's default
+    // processing (the window commands of WM_SYSCOMMAND among it). Descendants override it and
+    // call it first.
     virtual void WndProc(TMessage& Message);
 
     // Applies the form resource's values that a descendant's properties store, if not done yet.
@@ -65,6 +69,8 @@ public:
     // application and another form is hidden.
     void Close();
     bool HandleAllocated() const { return FWindow != nullptr; }
+    // The name of the class the form was created as ("TForm1"); "TForm" without a form resource.
+    const char* ClassName() const { return FClassName; }
     bool Visible() const;
 
     // Creates the native window the first time it is asked for.
@@ -102,6 +108,7 @@ private:
     friend class TFormWindow;
     TFormWindow* FWindow = nullptr;
     const std::type_info* FCreatedClass = nullptr;
+    const char* FClassName = "TForm";
     struct TStoredProperties* FStored = nullptr;
     AnsiString FCaption;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

@@ -1,13 +1,24 @@
 // Window messages as the window procedure receives them, with the Win32 codes and encodings.
-// Backend-independent: the backend makes these from its native events.
+// On Windows they are the system's own (<windows.h>); elsewhere they are defined here with the
+// same codes, and the backend makes them from its native events.
 #pragma once
 
 #include <cstdint>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 using UINT = unsigned int;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+#endif
 
 struct TMessage {
     UINT Msg = 0;
@@ -15,6 +26,8 @@ struct TMessage {
     LPARAM LParam = 0;
     LRESULT Result = 0;
 };
+
+#ifndef _WIN32
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
@@ -98,3 +111,5 @@ constexpr WPARAM MAKEWPARAM(int Low, int High) {
     return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(Low, High)));
 }
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM Value) { return static_cast<short>(HIWORD(Value)); }
+
+#endif  // _WIN32

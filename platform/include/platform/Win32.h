@@ -1,11 +1,23 @@
 // The subset of Win32 USER/GDI and WGL that the view form calls: handles, virtual keys,
 // window commands, message boxes, device contexts, pixel formats and rendering contexts.
-// Handles are opaque; the backend gives them meaning. OpenGL itself is the system's own.
+// On Windows all of it is the system's own (<windows.h>, through Messages.h). Elsewhere it is
+// declared here and the backend implements it; handles are opaque, the backend gives them
+// meaning. OpenGL itself is always the system's own.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/Messages.h"
+
+#ifdef _WIN32
+
+// The program's texts are UTF-8: its MessageBoxA calls go to the platform's own, under this
+// name (core/Boxes.cpp), which gives them to the hooks and shows them with MessageBoxW. Every
+// other call here is the system's own.
+int MessageBoxUtf8(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type);
+#define MessageBoxA MessageBoxUtf8
+
+#else
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -160,3 +172,5 @@ void PostQuitMessage(int ExitCode);
 
 // Delivers a message synchronously to the window's procedure and returns its result.
 LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+#endif  // _WIN32

@@ -1,0 +1,160 @@
+// The window of a form on the real API. Its window class is named after the form's class and
+// carries the program's icon (MAINICON) and the styles an OpenGL window wants (its own device
+// context, no background brush). Messages are not translated: the window procedure hands each
+// one, as the system sends it, to the form's WndProc, and the form's default processing goes
+// back to DefWindowProcW.
+#include <map>
+
+#include "platform/Forms.h"
+#include "win32/Win32Backend.h"
+
+namespace {
+
+std::map<HWND, TWin32FormWindow*> Windows;
+
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+
+// A form built without a form resource has no size of its own.
+constexpr int DefaultWidth = 640;
+constexpr int DefaultHeight = 480;
+
+}  // namespace
+
+std::wstring WideText(const char* Utf8) {
+    if (!Utf8 || !*Utf8) return std::wstring();
+    const int Length = MultiByteToWideChar(CP_UTF8, 0, Utf8, -1, nullptr, 0);
+    if (Length <= 0) return std::wstring();
+    std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, Utf8, -1, Wide.data(), Length);
+    Wide.resize(static_cast<std::size_t>(Length - 1));
+    return Wide;
+}
+
+HWND TFormWindow::ToHandle(TFormWindow* Window) {
+    return Window ? static_cast<TWin32FormWindow*>(Window)->Handle() : nullptr;
+}
+
+TFormWindow* TFormWindow::FromHandle(HWND Window) {
+    const auto Found = Windows.find(Window);
+    return Found == Windows.end() ? nullptr : Found->second;
+}
+
+LRESULT CALLBACK TWin32FormWindow::WindowProcedure(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+    if (Msg == WM_NCCREATE) {
+        // The first message that knows its form: the handle is the form's from here on.
+        auto* Self = static_cast<TWin32FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
+        Self->FHandle = Window;
+        Windows[Window] = Self;
+    }
+    const auto Found = Windows.find(Window);
+    if (Found == Windows.end()) return DefWindowProcW(Window, Msg, WParam, LParam);
+    TMessage Message{Msg, WParam, LParam, 0};
+    return Core::Deliver(Found->second->Form(), Message);
+}
+
+TWin32FormWindow::~TWin32FormWindow() {
+    if (!FHandle) return;
+    // The form is going away: what the window gets while it is destroyed is the system's alone.
+    Windows.erase(FHandle);
+    DestroyWindow(FHandle);
+    // Fails while other windows of the class live; the last one takes the class with it.
+    UnregisterClassW(FClassName.c_str(), GetModuleHandleW(nullptr));
+}
+
+void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) {
+    const HINSTANCE Instance = GetModuleHandleW(nullptr);
+    FClassName = WideText(Form()->ClassName());
+    if (FClassName.empty()) FClassName = L"TForm";
+    WNDCLASSEXW Class{};
+    if (!GetClassInfoExW(Instance, FClassName.c_str(), &Class)) {
+        Class = WNDCLASSEXW{};
+        Class.cbSize = sizeof(Class);
+        Class.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        Class.lpfnWndProc = WindowProcedure;
+        Class.hInstance = Instance;
+        Class.hIcon = LoadIconW(Instance, L"MAINICON");
+        if (!Class.hIcon) Class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        // No background brush: the frames cover the client area, erasing would only flicker.
+        Class.hbrBackground = nullptr;
+        Class.lpszClassName = FClassName.c_str();
+        if (!RegisterClassExW(&Class))
+            throw Exception("The window class of " + AnsiString(Form()->ClassName()) +
+                            " cannot be registered");
+    }
+    const std::wstring Title = WideText(Caption.c_str());
+    // WM_NCCREATE, WM_CREATE and WM_SIZE reach the form before CreateWindowExW returns.
+    const HWND Window = CreateWindowExW(0, FClassName.c_str(), Title.c_str(), FormStyle, Left, Top,
+                                        Width > 0 ? Width : DefaultWidth, Height > 0 ? Height : DefaultHeight,
+                                        nullptr, nullptr, Instance, this);
+    if (!Window) {
+        Windows.erase(FHandle);
+        FHandle = nullptr;
+        throw Exception("The window of " + AnsiString(Form()->ClassName()) + " cannot be created");
+    }
+}
+
+void TWin32FormWindow::SetCaption(const AnsiString& Caption) {
+    SetWindowTextW(FHandle, WideText(Caption.c_str()).c_str());
+}
+
+void TWin32FormWindow::FrameGeometry(int& Left, int& Top, int& Width, int& Height) const {
+    RECT Frame{};
+    GetWindowRect(FHandle, &Frame);
+    Left = Frame.left;
+    Top = Frame.top;
+    Width = Frame.right - Frame.left;
+    Height = Frame.bottom - Frame.top;
+}
+
+void TWin32FormWindow::SetFrameGeometry(int Left, int Top, int Width, int Height) {
+    SetWindowPos(FHandle, nullptr, Left, Top, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TWin32FormWindow::ClientWidth() const {
+    RECT Client{};
+    GetClientRect(FHandle, &Client);
+    return Client.right - Client.left;
+}
+
+int TWin32FormWindow::ClientHeight() const {
+    RECT Client{};
+    GetClientRect(FHandle, &Client);
+    return Client.bottom - Client.top;
+}
+
+void TWin32FormWindow::SetClientSize(int Width, int Height) {
+    RECT Frame{0, 0, Width, Height};
+    AdjustWindowRectEx(&Frame, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)));
+    SetWindowPos(FHandle, nullptr, 0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32FormWindow::ShowCommand(int Command) {
+    ShowWindow(FHandle, Command);
+}
+
+bool TWin32FormWindow::Visible() const {
+    return IsWindowVisible(FHandle) != FALSE;
+}
+
+TWindowState TWin32FormWindow::State() const {
+    if (IsIconic(FHandle)) return TWindowState::Minimized;
+    if (IsZoomed(FHandle)) return TWindowState::Maximized;
+    return TWindowState::Normal;
+}
+
+namespace Backend {
+
+TFormWindow* CreateFormWindow(TForm* Form) {
+    return new TWin32FormWindow(Form);
+}
+
+void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
+    const HWND Handle = TFormWindow::ToHandle(Window);
+    if (!Handle) return;
+    Message.Result = DefWindowProcW(Handle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+}  // namespace Backend

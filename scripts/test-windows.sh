@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the tree (scripts/build-windows.sh), then in an X server of its
+# own (Xvfb, no window manager) and a fresh Wine prefix runs
+#   - the backend-independent unit tests as Windows executables (ctest -L windows);
+#   - the demo's test build under Wine, driven by real X input (tests/windows/demo-e2e.sh);
+#   - the ZIP package, unpacked and its program started (tests/windows/package.sh);
+#   - the fixed-camera frame of both builds, compared pixel for pixel
+#     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built).
+# Every part runs even when an earlier one fails; the exit status is non-zero when any failed.
+#   bash scripts/test-windows.sh [Windows build folder] [Linux build folder]
+#   defaults: build-windows, build
+set -u
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+linux_build=${2:-build}
+bash scripts/build-windows.sh "$build" || { echo "test-windows: the Windows build failed" >&2; exit 1; }
+build=$(cd "$build" && pwd)
+exec bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build"

@@ -1,0 +1,221 @@
+// The Win32 backend on the real system (under Wine in the Windows stage): a form's window is a
+// window of a class named after the form's class, with the program's icon; the system's messages
+// reach the form's WndProc as they are sent and what the form leaves goes to DefWindowProcW;
+// UTF-8 texts reach the system as the right UTF-16; timers tick through SetTimer; boxes pass the
+// hooks and are the system's own; the quit message comes from the system's queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/PlatformTesting.h"
+#include "platform/Win32.h"
+
+namespace {
+
+class TWin32Probe : public TForm {
+public:
+    explicit TWin32Probe(TComponent* AOwner) : TForm(AOwner) {}
+    static const TPublished& Published() {
+        static const TPublished Table("TWin32Probe", &TForm::Published(),
+                                      {
+                                          PublishedMethod<&TWin32Probe::FormKeyDown>("FormKeyDown"),
+                                          PublishedMethod<&TWin32Probe::FormClose>("FormClose"),
+                                      });
+        return Table;
+    }
+
+    void WndProc(TMessage& Message) override {
+        Received.push_back(Message);
+        TForm::WndProc(Message);
+    }
+    void FormKeyDown(TObject*, WORD& Key, TShiftState Shift) { Keys.push_back({Key, Shift}); }
+    void FormClose(TObject*, TCloseAction& Action) {
+        ++Closes;
+        Action = caNone;
+    }
+
+    std::vector<TMessage> Of(UINT Msg) const {
+        std::vector<TMessage> Found;
+        for (const TMessage& M : Received)
+            if (M.Msg == Msg) Found.push_back(M);
+        return Found;
+    }
+
+    std::vector<TMessage> Received;
+    std::vector<std::pair<WORD, TShiftState>> Keys;
+    int Closes = 0;
+};
+
+TWin32Probe* Probe = nullptr;
+
+std::wstring WindowText(HWND Window) {
+    wchar_t Text[256] = {};
+    GetWindowTextW(Window, Text, 256);
+    return Text;
+}
+
+class Win32Backend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Application->Initialize();
+        Application->CreateForm(ClassOf<TWin32Probe>, &Probe);
+        Probe->Show();
+        PlatformTesting::ProcessMessagesUntil([] { return !Probe->Of(WM_PAINT).empty(); }, 10000);
+    }
+    void SetUp() override {
+        ASSERT_NE(Probe, nullptr);
+        Probe->Received.clear();
+        Probe->Keys.clear();
+        PlatformTesting::ResetQuit();
+    }
+    HWND Window() const { return Probe->Handle; }
+};
+
+TEST_F(Win32Backend, TheFormsWindowIsAWindowOfItsClassWithTheProgramsIcon) {
+    ASSERT_TRUE(IsWindow(Window()));
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    wchar_t Class[64] = {};
+    GetClassNameW(Window(), Class, 64);
+    EXPECT_EQ(std::wstring(Class), L"TWin32Probe");
+    const auto Style = GetClassLongPtrW(Window(), GCL_STYLE);
+    EXPECT_TRUE(Style & CS_OWNDC) << "an OpenGL window keeps its device context";
+    const HICON Icon = reinterpret_cast<HICON>(GetClassLongPtrW(Window(), GCLP_HICON));
+    ASSERT_NE(Icon, nullptr);
+    ICONINFO Info{};
+    ASSERT_TRUE(GetIconInfo(Icon, &Info));
+    BITMAP Colour{};
+    GetObjectW(Info.hbmColor, sizeof Colour, &Colour);
+    EXPECT_EQ(Colour.bmWidth, 32) << "MAINICON, 32 x 32";
+    EXPECT_EQ(Colour.bmHeight, 32);
+    DeleteObject(Info.hbmColor);
+    DeleteObject(Info.hbmMask);
+    // The outer frame is the form file's Left, Top, Width and Height.
+    RECT Frame{};
+    GetWindowRect(Window(), &Frame);
+    EXPECT_EQ(Frame.left, 60);
+    EXPECT_EQ(Frame.top, 50);
+    EXPECT_EQ(Frame.right - Frame.left, 500);
+    EXPECT_EQ(Frame.bottom - Frame.top, 360);
+}
+
+TEST_F(Win32Backend, Utf8TextsReachTheSystemAsUtf16) {
+    EXPECT_EQ(WindowText(Window()),
+              L"Pr\u00f3ba: za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144");
+    Probe->Caption = "Łódź, Źdźbło";
+    EXPECT_EQ(WindowText(Window()), L"\u0141\u00f3d\u017a, \u0179d\u017ab\u0142o");
+    EXPECT_EQ(Probe->Caption().str(), "Łódź, Źdźbło") << "the caption reads back as set";
+}
+
+TEST_F(Win32Backend, MessagesReachTheWindowProcedureAsTheSystemSendsThem) {
+    // Sent: synchronously, with the codes and parameters as they are.
+    EXPECT_EQ(SendMessageW(Window(), WM_USER + 7, 0x1234, -5), 0);
+    ASSERT_EQ(Probe->Of(WM_USER + 7).size(), 1u);
+    EXPECT_EQ(Probe->Of(WM_USER + 7)[0].WParam, 0x1234u);
+    EXPECT_EQ(Probe->Of(WM_USER + 7)[0].LParam, -5);
+    // Posted input goes through the loop, which translates keys into characters too.
+    PostMessageW(Window(), WM_KEYDOWN, VK_F5, 0x003F0001);
+    PostMessageW(Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 34));
+    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([] { return !Probe->Of(WM_MOUSEMOVE).empty(); }, 5000));
+    ASSERT_EQ(Probe->Keys.size(), 1u);
+    EXPECT_EQ(Probe->Keys[0].first, VK_F5);
+    EXPECT_EQ(Probe->Of(WM_KEYDOWN).at(0).LParam, 0x003F0001) << "the scan code stays in LParam";
+    EXPECT_EQ(Probe->Of(WM_MOUSEMOVE).back().LParam, MAKELPARAM(12, 34));
+    EXPECT_EQ(Probe->Of(WM_MOUSEMOVE).back().WParam, static_cast<WPARAM>(MK_LBUTTON));
+}
+
+TEST_F(Win32Backend, TheClientSizeIsSetAtOnceWithItsSizeMessage) {
+    Probe->ClientWidth = 300;
+    Probe->ClientHeight = 200;
+    ASSERT_FALSE(Probe->Of(WM_SIZE).empty()) << "sent before the assignment returns";
+    EXPECT_EQ(Probe->Of(WM_SIZE).back().LParam, MAKELPARAM(300, 200));
+    RECT Client{};
+    GetClientRect(Window(), &Client);
+    EXPECT_EQ(Client.right, 300);
+    EXPECT_EQ(Client.bottom, 200);
+    EXPECT_EQ(Probe->ClientWidth(), 300);
+}
+
+TEST_F(Win32Backend, WindowCommandsAreCarriedOutByTheDefaultProcessing) {
+    SendMessageW(Window(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(Window()));
+    ASSERT_FALSE(Probe->Of(WM_SIZE).empty());
+    EXPECT_EQ(Probe->Of(WM_SIZE).back().WParam, SIZE_MAXIMIZED);
+    SendMessageW(Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(Window()));
+    // SC_CLOSE becomes WM_CLOSE, the form's close protocol (which keeps the window here).
+    const int Before = Probe->Closes;
+    SendMessageW(Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(Probe->Closes, Before + 1);
+    EXPECT_EQ(Probe->Of(WM_CLOSE).size(), 1u);
+    EXPECT_TRUE(IsWindow(Window())) << "WM_CLOSE is the form's: no DestroyWindow";
+    EXPECT_FALSE(PlatformTesting::QuitPosted());
+}
+
+TEST_F(Win32Backend, TimersTickThroughTheLoop) {
+    TTimer Timer(nullptr);
+    int Ticks = 0;
+    struct TCounter {
+        int* Ticks;
+        void Tick(TObject*) { ++*Ticks; }
+    } Counter{&Ticks};
+    Timer.OnTimer = MethodOf(&Counter, &TCounter::Tick);
+    Timer.Interval = 10;
+    Timer.Enabled = true;
+    EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Ticks >= 3; }, 10000));
+    Timer.Enabled = false;
+    const int Stopped = Ticks;
+    PlatformTesting::ProcessMessagesFor(100);
+    EXPECT_EQ(Ticks, Stopped) << "a disabled timer does not tick";
+}
+
+TEST_F(Win32Backend, BoxesPassTheHooksAndAreTheSystemsOwn) {
+    PlatformTesting::RecordBoxes(true);
+    EXPECT_EQ(MessageBoxA(Window(), "Zapisany", "Nagłówek", MB_OK), IDOK);
+    PlatformTesting::RecordBoxes(false);
+    ASSERT_EQ(PlatformTesting::RecordedBoxes().size(), 1u);
+    EXPECT_EQ(PlatformTesting::RecordedBoxes()[0].Caption.str(), "Nagłówek");
+    PlatformTesting::ClearRecordedBoxes();
+
+    // A real box: its caption and its text, read from the system while it is up.
+    std::wstring Caption, Text;
+    bool Owned = false;
+    PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
+        const HWND Box = FindWindowW(L"#32770", nullptr);
+        if (Box) {
+            Caption = WindowText(Box);
+            wchar_t Static[256] = {};
+            // The text of a message box is its static control 0xFFFF.
+            GetDlgItemTextW(Box, 0xFFFF, Static, 256);
+            Text = Static;
+            Owned = GetWindow(Box, GW_OWNER) == Window();
+        }
+        PlatformTesting::CloseOpenBox();
+    });
+    EXPECT_EQ(MessageBoxA(Window(), "Źdźbło, łódź i gęś", "Pytanie: zażółć", MB_OK | MB_ICONQUESTION), IDOK);
+    PlatformTesting::OnBoxShown(nullptr);
+    EXPECT_EQ(Caption, L"Pytanie: za\u017c\u00f3\u0142\u0107");
+    EXPECT_EQ(Text, L"\u0179d\u017ab\u0142o, \u0142\u00f3d\u017a i g\u0119\u015b");
+    EXPECT_TRUE(Owned) << "owned by the window given";
+}
+
+TEST_F(Win32Backend, TheQuitMessageComesFromTheSystemsQueue) {
+    PostQuitMessage(3);
+    int Code = 0;
+    EXPECT_TRUE(
+        PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000));
+    EXPECT_EQ(Code, 3);
+    PlatformTesting::ResetQuit();
+}
+
+TEST_F(Win32Backend, FormResourcesAreRcdataNamedAfterTheClass) {
+    const HRSRC Found = FindResourceW(nullptr, L"TWIN32PROBE", reinterpret_cast<LPCWSTR>(RT_RCDATA));
+    ASSERT_NE(Found, nullptr);
+    const auto* Bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, Found)));
+    ASSERT_NE(Bytes, nullptr);
+    EXPECT_EQ(std::string(Bytes, 4), "TPF0") << "the binary form stream";
+}
+
+}  // namespace

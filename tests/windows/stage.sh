@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The Windows stage inside its X server (scripts/test-windows.sh starts it through
+# tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
+# end-to-end run, the ZIP package and the frame comparison.
+#   stage.sh <Windows build folder> <Linux build folder>
+set -u
+build=$1
+linux_build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+export WINEDEBUG=-all
+export WINEPREFIX="$build/test-prefix"
+status=0
+failed=()
+
+# A fresh prefix each time. Managed=N: Wine draws the frames and keeps the focus itself, so no
+# window hide or close waits for a window manager (there is none), and the keyboard does not
+# follow the pointer.
+start=$SECONDS
+rm -rf "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
+  { echo "stage: the Wine prefix could not be set up" >&2; exit 1; }
+wineserver -w
+echo "-- fresh Wine prefix in $((SECONDS - start)) s"
+
+ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
+bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
+rm -f "$build"/kadrant-*-win64.zip
+if cmake --build "$build" --target package >/dev/null; then
+  bash "$here/package.sh" "$(ls "$build"/kadrant-*-win64.zip | head -n 1)" || { status=1; failed+=("package"); }
+else
+  status=1
+  failed+=("package")
+fi
+bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
+  "$linux_build/tests/windows/frame/kadrant_frame" || { status=1; failed+=("same frame"); }
+
+wineserver -k 2>/dev/null
+[ ${#failed[@]} -eq 0 ] || echo "test-windows: failed: ${failed[*]}" >&2
+exit $status
