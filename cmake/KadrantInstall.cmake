@@ -35,10 +35,8 @@ set(KADRANT_DEMO_EXEC_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kadrant")
 # ---------------------------------------------------------------------------------------------
 # Libraries, the converter and the headers
 
-set(kadrant_export_targets kadrant_platform_core kadrant_platform kadrant_framework kadrant_formconv)
-if(TARGET kadrant_platform_main)
-  list(APPEND kadrant_export_targets kadrant_platform_main)
-endif()
+set(kadrant_export_targets kadrant_platform_core kadrant_platform kadrant_platform_main kadrant_framework
+    kadrant_formconv)
 foreach(target IN LISTS kadrant_export_targets)
   string(REGEX REPLACE "^kadrant_" "" export_name "${target}")
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
@@ -69,11 +67,8 @@ file(GLOB kadrant_platform_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/plat
 # The tests' seams are no part of what programs build against.
 list(FILTER kadrant_platform_headers EXCLUDE REGEX "/PlatformTesting\\.h$")
 install(FILES ${kadrant_platform_headers} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)
-foreach(header Kadrant.h Teksturowanie.h)
-  if(EXISTS "${PROJECT_SOURCE_DIR}/framework/${header}")
-    install(FILES "${PROJECT_SOURCE_DIR}/framework/${header}" DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
-  endif()
-endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/framework/Kadrant.h" "${PROJECT_SOURCE_DIR}/framework/Teksturowanie.h"
+        DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
 # The version macros, made by framework/CMakeLists.txt from the project's version.
 install(FILES "${PROJECT_BINARY_DIR}/framework/include/KadrantVersion.h" DESTINATION "${KADRANT_INCLUDE_DIR}"
         COMPONENT dev)
@@ -107,58 +102,54 @@ install(FILES "${PROJECT_BINARY_DIR}/kadrant.pc" DESTINATION "${CMAKE_INSTALL_LI
 
 set(KADRANT_DEMO_TEXTURES tekstura1.bmp tekstura2.bmp tekstura3.bmp)
 
-if(TARGET kadrant)
-  install(TARGETS kadrant RUNTIME DESTINATION "${KADRANT_DEMO_EXEC_DIR}" COMPONENT demo)
-  set(kadrant_textures)
-  foreach(texture IN LISTS KADRANT_DEMO_TEXTURES)
-    list(APPEND kadrant_textures "$<TARGET_FILE_DIR:kadrant>/${texture}")
-  endforeach()
-  install(FILES ${kadrant_textures} DESTINATION "${KADRANT_DEMO_DATA_DIR}" COMPONENT demo)
+install(TARGETS kadrant RUNTIME DESTINATION "${KADRANT_DEMO_EXEC_DIR}" COMPONENT demo)
+set(kadrant_textures)
+foreach(texture IN LISTS KADRANT_DEMO_TEXTURES)
+  list(APPEND kadrant_textures "$<TARGET_FILE_DIR:kadrant>/${texture}")
+endforeach()
+install(FILES ${kadrant_textures} DESTINATION "${KADRANT_DEMO_DATA_DIR}" COMPONENT demo)
 
-  file(RELATIVE_PATH KADRANT_LAUNCHER_TO_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_DATA_DIR}")
-  file(RELATIVE_PATH KADRANT_LAUNCHER_TO_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_EXEC_DIR}")
-  configure_file("${CMAKE_CURRENT_LIST_DIR}/kadrant-launcher.sh.in" "${PROJECT_BINARY_DIR}/launcher/kadrant" @ONLY)
-  install(PROGRAMS "${PROJECT_BINARY_DIR}/launcher/kadrant" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT demo)
+file(RELATIVE_PATH KADRANT_LAUNCHER_TO_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_DATA_DIR}")
+file(RELATIVE_PATH KADRANT_LAUNCHER_TO_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_EXEC_DIR}")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/kadrant-launcher.sh.in" "${PROJECT_BINARY_DIR}/launcher/kadrant" @ONLY)
+install(PROGRAMS "${PROJECT_BINARY_DIR}/launcher/kadrant" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT demo)
 
-  if(EXISTS "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop")
-    install(FILES "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
-            COMPONENT demo)
-  endif()
+install(FILES "${PROJECT_SOURCE_DIR}/demo/kadrant.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
+        COMPONENT demo)
 
-  # The icon is drawn at 16, 32 and 48 pixels (demo/icons, demo/kadrant.png: pixel art on a
-  # transparent background); the larger sizes are whole multiples of a drawn one, scaled by point
-  # sampling so that its pixels stay sharp squares.
-  set(kadrant_drawn_icons 16 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-16.png"
-                          32 "${PROJECT_SOURCE_DIR}/demo/kadrant.png"
-                          48 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-48.png")
-  set(kadrant_scaled_icons 64 32 96 48 128 32 256 32)
-  while(kadrant_drawn_icons)
-    list(POP_FRONT kadrant_drawn_icons size icon)
+# The icon is drawn at 16, 32 and 48 pixels (demo/icons, demo/kadrant.png: pixel art on a
+# transparent background); the larger sizes are whole multiples of a drawn one, scaled by point
+# sampling so that its pixels stay sharp squares.
+set(kadrant_drawn_icons 16 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-16.png"
+                        32 "${PROJECT_SOURCE_DIR}/demo/kadrant.png"
+                        48 "${PROJECT_SOURCE_DIR}/demo/icons/kadrant-48.png")
+set(kadrant_scaled_icons 64 32 96 48 128 32 256 32)
+while(kadrant_drawn_icons)
+  list(POP_FRONT kadrant_drawn_icons size icon)
+  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+          RENAME kadrant.png COMPONENT demo)
+  set(kadrant_icon_${size} "${icon}")
+endwhile()
+find_program(KADRANT_CONVERT NAMES convert DOC "ImageMagick's convert, which scales the icon")
+if(KADRANT_CONVERT)
+  set(icon_outputs)
+  while(kadrant_scaled_icons)
+    list(POP_FRONT kadrant_scaled_icons size from)
+    set(icon "${PROJECT_BINARY_DIR}/icons/${size}x${size}/kadrant.png")
+    add_custom_command(OUTPUT "${icon}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/icons/${size}x${size}"
+      COMMAND "${KADRANT_CONVERT}" "${kadrant_icon_${from}}" -filter point -resize "${size}x${size}!"
+              "PNG32:${icon}"
+      DEPENDS "${kadrant_icon_${from}}"
+      COMMENT "Icon ${size}x${size}"
+      VERBATIM)
+    list(APPEND icon_outputs "${icon}")
     install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
-            RENAME kadrant.png COMPONENT demo)
-    set(kadrant_icon_${size} "${icon}")
+            COMPONENT demo)
   endwhile()
-  find_program(KADRANT_CONVERT NAMES convert DOC "ImageMagick's convert, which scales the icon")
-  if(KADRANT_CONVERT)
-    set(icon_outputs)
-    while(kadrant_scaled_icons)
-      list(POP_FRONT kadrant_scaled_icons size from)
-      set(icon "${PROJECT_BINARY_DIR}/icons/${size}x${size}/kadrant.png")
-      add_custom_command(OUTPUT "${icon}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/icons/${size}x${size}"
-        COMMAND "${KADRANT_CONVERT}" "${kadrant_icon_${from}}" -filter point -resize "${size}x${size}!"
-                "PNG32:${icon}"
-        DEPENDS "${kadrant_icon_${from}}"
-        COMMENT "Icon ${size}x${size}"
-        VERBATIM)
-      list(APPEND icon_outputs "${icon}")
-      install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
-              COMPONENT demo)
-    endwhile()
-    add_custom_target(kadrant_icons ALL DEPENDS ${icon_outputs})
-  else()
-    message(WARNING "convert (ImageMagick) not found: only the drawn icon sizes are installed")
-  endif()
+  add_custom_target(kadrant_icons ALL DEPENDS ${icon_outputs})
+else()
+  message(WARNING "convert (ImageMagick) not found: only the drawn icon sizes are installed")
 endif()
 
 # ---------------------------------------------------------------------------------------------
@@ -182,13 +173,10 @@ kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/
 kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant_formconv.1" "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz")
 install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
         COMPONENT dev)
-set(kadrant_components dev)
-if(TARGET kadrant)
-  kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant.6" "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz")
-  install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
-          COMPONENT demo)
-  list(PREPEND kadrant_components demo)
-endif()
+set(kadrant_components demo dev)
+kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant.6" "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz")
+install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
+        COMPONENT demo)
 add_custom_target(kadrant_packaging_files ALL DEPENDS ${kadrant_compressed})
 foreach(component IN LISTS kadrant_components)
   string(TOUPPER "${component}" upper)
@@ -243,7 +231,7 @@ string(CONCAT CPACK_DEBIAN_DEMO_DESCRIPTION
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KADRANT_DEV_PACKAGE})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # The static libraries' own dependencies, as the CMake package finds them (KadrantConfig.cmake).
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev, libgl-dev, libglu1-mesa-dev, libjpeg62-turbo-dev, libx11-dev")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${KADRANT_DEB_BACKEND_DEV_DEPENDS}, libjpeg62-turbo-dev")
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
   "OpenGL view-form framework for C++ programs\n"
   "TKadrant is a form that is an OpenGL view: it renders a whole frame\n"

@@ -13,6 +13,8 @@ find_package(X11 REQUIRED)
 
 # What the pkg-config file (cmake/kadrant.pc.in) says of this backend.
 set(KADRANT_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core gl glu x11")
+# The Debian -dev packages of the libraries this backend's static library needs.
+set(KADRANT_DEB_BACKEND_DEV_DEPENDS "qt6-base-dev, libgl-dev, libglu1-mesa-dev, libx11-dev")
 set(KADRANT_PC_FORMS "with Qt's rcc (in pkg-config --variable=libexecdir Qt6Core) as the resource \":/forms/<CLASS>\"")
 
 function(kadrant_embed_forms target folder)
