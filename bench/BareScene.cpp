@@ -34,41 +34,65 @@ void Cube(float h) {
     glBindTexture(GL_TEXTURE_2D, Textures[0]);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, -1);
-    glTexCoord2f(1, 1); glVertex3f(-h, -h, -h);
-    glTexCoord2f(1, 0); glVertex3f(-h, h, -h);
-    glTexCoord2f(0, 0); glVertex3f(h, h, -h);
-    glTexCoord2f(0, 1); glVertex3f(h, -h, -h);
+    glTexCoord2f(1, 1);
+    glVertex3f(-h, -h, -h);
+    glTexCoord2f(1, 0);
+    glVertex3f(-h, h, -h);
+    glTexCoord2f(0, 0);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(0, 1);
+    glVertex3f(h, -h, -h);
     glNormal3f(0, 0, 1);
-    glTexCoord2f(0, 1); glVertex3f(-h, -h, h);
-    glTexCoord2f(1, 1); glVertex3f(h, -h, h);
-    glTexCoord2f(1, 0); glVertex3f(h, h, h);
-    glTexCoord2f(0, 0); glVertex3f(-h, h, h);
+    glTexCoord2f(0, 1);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1, 1);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(h, h, h);
+    glTexCoord2f(0, 0);
+    glVertex3f(-h, h, h);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, Textures[1]);
     glBegin(GL_QUADS);
     glNormal3f(1, 0, 0);
-    glTexCoord2f(0, 1); glVertex3f(h, -h, h);
-    glTexCoord2f(0, 0); glVertex3f(h, h, h);
-    glTexCoord2f(1, 0); glVertex3f(h, h, -h);
-    glTexCoord2f(1, 1); glVertex3f(h, -h, -h);
+    glTexCoord2f(0, 1);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(0, 0);
+    glVertex3f(h, h, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(1, 1);
+    glVertex3f(h, -h, -h);
     glNormal3f(-1, 0, 0);
-    glTexCoord2f(1, 1); glVertex3f(-h, -h, h);
-    glTexCoord2f(1, 0); glVertex3f(-h, h, h);
-    glTexCoord2f(0, 0); glVertex3f(-h, h, -h);
-    glTexCoord2f(0, 1); glVertex3f(-h, -h, -h);
+    glTexCoord2f(1, 1);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(-h, h, h);
+    glTexCoord2f(0, 0);
+    glVertex3f(-h, h, -h);
+    glTexCoord2f(0, 1);
+    glVertex3f(-h, -h, -h);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, Textures[2]);
     glBegin(GL_QUADS);
     glNormal3f(0, 1, 0);
-    glTexCoord2f(1, 1); glVertex3f(-h, h, h);
-    glTexCoord2f(1, 0); glVertex3f(h, h, h);
-    glTexCoord2f(0, 0); glVertex3f(h, h, -h);
-    glTexCoord2f(0, 1); glVertex3f(-h, h, -h);
+    glTexCoord2f(1, 1);
+    glVertex3f(-h, h, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(h, h, h);
+    glTexCoord2f(0, 0);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(0, 1);
+    glVertex3f(-h, h, -h);
     glNormal3f(0, -1, 0);
-    glTexCoord2f(1, 1); glVertex3f(-h, -h, h);
-    glTexCoord2f(1, 0); glVertex3f(h, -h, h);
-    glTexCoord2f(0, 0); glVertex3f(h, -h, -h);
-    glTexCoord2f(0, 1); glVertex3f(-h, -h, -h);
+    glTexCoord2f(1, 1);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1, 0);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(0, 0);
+    glVertex3f(h, -h, -h);
+    glTexCoord2f(0, 1);
+    glVertex3f(-h, -h, -h);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -172,7 +196,9 @@ void UploadTextures(const unsigned char* const Pixels[3], const int Widths[3], c
     }
 }
 
-void DeleteTextures() { glDeleteTextures(3, Textures); }
+void DeleteTextures() {
+    glDeleteTextures(3, Textures);
+}
 
 void Frame(const TCamera& Camera) {
     glClearColor(0, 0, 0, 0);

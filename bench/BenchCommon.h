@@ -18,7 +18,9 @@ inline double Quantile(std::vector<double> Values, double Q) {
     return Values[Low] + (Values[High] - Values[Low]) * Fraction;
 }
 
-inline double Median(std::vector<double> Values) { return Quantile(std::move(Values), 0.5); }
+inline double Median(std::vector<double> Values) {
+    return Quantile(std::move(Values), 0.5);
+}
 
 // A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), -1 when it cannot be read.
 inline long StatusKb(const char* Key) {

@@ -20,13 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "BareScene.h"
 #include "BareFormat.h"
+#include "BareScene.h"
 #include "BenchCommon.h"
 #include "FrameRuns.h"
 
 namespace {
-
 
 class TBareWindow : public QWindow {
 public:

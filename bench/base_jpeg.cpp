@@ -59,7 +59,8 @@ bool Decode(const char* Name, std::vector<std::uint8_t>& Pixels, int& Width, int
     Height = static_cast<int>(Info.output_height);
     Pixels.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4);
     while (Info.output_scanline < Info.output_height) {
-        JSAMPROW Row = Pixels.data() + static_cast<size_t>(Info.output_scanline) * static_cast<size_t>(Width) * 4;
+        JSAMPROW Row =
+            Pixels.data() + static_cast<size_t>(Info.output_scanline) * static_cast<size_t>(Width) * 4;
         jpeg_read_scanlines(&Info, &Row, 1);
     }
     jpeg_finish_decompress(&Info);

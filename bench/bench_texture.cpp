@@ -28,8 +28,9 @@ double Since(std::chrono::steady_clock::time_point& T) {
 int Stages(const char* Name, int N) {
     const std::string File = Name;
     const bool Jpeg = File.size() > 4 && File.compare(File.size() - 4, 4, ".jpg") == 0;
-    const char* Steps[] = {"stage_read_file_only_ms", "stage_load_ms", "stage_size_ms", "stage_draw_ms",
-                           "stage_delete_source_ms", "stage_copy_reorder_ms", "stage_delete_work_ms"};
+    const char* Steps[] = {"stage_read_file_only_ms", "stage_load_ms",          "stage_size_ms",
+                           "stage_draw_ms",           "stage_delete_source_ms", "stage_copy_reorder_ms",
+                           "stage_delete_work_ms"};
     std::vector<double> Ms[7];
     for (int i = 0; i < N; ++i) {
         auto T = std::chrono::steady_clock::now();

@@ -49,14 +49,18 @@ void Fail(const std::string& What) {
     ++Failures;
 }
 
-void SleepMs(double Ms) { std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(Ms * 1000))); }
+void SleepMs(double Ms) {
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(Ms * 1000)));
+}
 
 void ResetShared() {
     std::memset(static_cast<void*>(Shared), 0, sizeof(Bench::TShared));
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }
 
-std::uint64_t Frames() { return __atomic_load_n(&Shared->Frames, __ATOMIC_ACQUIRE); }
+std::uint64_t Frames() {
+    return __atomic_load_n(&Shared->Frames, __ATOMIC_ACQUIRE);
+}
 
 struct TChild {
     pid_t Pid = -1;
@@ -159,7 +163,9 @@ void Row(const std::string& Name, const std::string& Ours, const std::string& Ba
     Table.push_back({Name, Ours, Base, Ratio, Target});
 }
 
-double MedianOr(const std::vector<double>& V) { return V.empty() ? NAN : Bench::Median(V); }
+double MedianOr(const std::vector<double>& V) {
+    return V.empty() ? NAN : Bench::Median(V);
+}
 
 // ---- 1. frame cost ----
 
@@ -204,7 +210,8 @@ void FrameCost() {
             }
             if (!std::isnan(Image[0]) && !std::isnan(Image[1]) && std::fabs(Image[0] - Image[1]) > 0.05) {
                 char Message[160];
-                std::snprintf(Message, sizeof Message, "frame %dx%d: the baseline draws a different picture (mean %.3f, ours %.3f)",
+                std::snprintf(Message, sizeof Message,
+                              "frame %dx%d: the baseline draws a different picture (mean %.3f, ours %.3f)",
                               S.W, S.H, Image[1], Image[0]);
                 Fail(Message);
             }
@@ -220,7 +227,8 @@ void FrameCost() {
             FirstOurs = MA;
             FirstPixels = Pixels;
         } else {
-            Growth = " (x" + Fmt(MA / FirstOurs, "", 2) + " for x" + Fmt(Pixels / FirstPixels, "", 1) + " pixels)";
+            Growth =
+                " (x" + Fmt(MA / FirstOurs, "", 2) + " for x" + Fmt(Pixels / FirstPixels, "", 1) + " pixels)";
         }
         Row(Name, Fmt(MA, " ms") + Growth, Fmt(MedianOr(B), " ms"), Fmt(MedianOr(Ratios), ""), "<= 1.05");
     }
@@ -236,7 +244,8 @@ void Interactive() {
     const double TimerSeconds = Options.Quick ? 0.5 : 4;
     const int Moves = Options.Quick ? 5 : 150;
     for (const TSize& S : All) {
-        std::vector<double> Ticks[2], Gap99[2], GapMax[2], Lat50[2], Lat99[2], Cost50[2], Over50[2], Over99[2];
+        std::vector<double> Ticks[2], Gap99[2], GapMax[2], Lat50[2], Lat99[2], Cost50[2], Over50[2],
+            Over99[2];
         for (int r = 0; r < Rounds; ++r)
             for (int Side = 0; Side < 2; ++Side) {
                 ResetShared();
@@ -310,7 +319,8 @@ void Interactive() {
                         },
                         3000);
                     if (Answered) {
-                        const double L = static_cast<double>(Shared->SwapNs[Hit % Bench::RingSize] - T0) / 1e6;
+                        const double L =
+                            static_cast<double>(Shared->SwapNs[Hit % Bench::RingSize] - T0) / 1e6;
                         const double K = static_cast<double>(Shared->SwapNs[Hit % Bench::RingSize] -
                                                              Shared->StartNs[Hit % Bench::RingSize]) /
                                          1e6;
@@ -339,19 +349,20 @@ void Interactive() {
         };
         Row("timer ticks/s" + At, Fmt(MedianOr(Ticks[0]), "/s", 1), Fmt(MedianOr(Ticks[1]), "/s", 1),
             Ratio(Ticks[0], Ticks[1]), "100 +/- 2");
-        Row("timer gap p99 (max)" + At, Fmt(MedianOr(Gap99[0]), " ms") + " (" + Fmt(MedianOr(GapMax[0]), " ms") + ")",
-            Fmt(MedianOr(Gap99[1]), " ms") + " (" + Fmt(MedianOr(GapMax[1]), " ms") + ")", Ratio(Gap99[0], Gap99[1]),
-            "<= 12 ms");
+        Row("timer gap p99 (max)" + At,
+            Fmt(MedianOr(Gap99[0]), " ms") + " (" + Fmt(MedianOr(GapMax[0]), " ms") + ")",
+            Fmt(MedianOr(Gap99[1]), " ms") + " (" + Fmt(MedianOr(GapMax[1]), " ms") + ")",
+            Ratio(Gap99[0], Gap99[1]), "<= 12 ms");
         Row("input to frame p50" + At, Fmt(MedianOr(Lat50[0]), " ms"), Fmt(MedianOr(Lat50[1]), " ms"),
             Ratio(Lat50[0], Lat50[1]), "");
         Row("input to frame p99" + At, Fmt(MedianOr(Lat99[0]), " ms"), Fmt(MedianOr(Lat99[1]), " ms"),
             Ratio(Lat99[0], Lat99[1]), "");
         Row("  its frame cost p50" + At, Fmt(MedianOr(Cost50[0]), " ms"), Fmt(MedianOr(Cost50[1]), " ms"),
             Ratio(Cost50[0], Cost50[1]), "");
-        Row("  input beyond frame p50" + At, Fmt(MedianOr(Over50[0]), " ms", 3), Fmt(MedianOr(Over50[1]), " ms", 3),
-            "", "<= 0.5 ms");
-        Row("  input beyond frame p99" + At, Fmt(MedianOr(Over99[0]), " ms", 3), Fmt(MedianOr(Over99[1]), " ms", 3),
-            "", "<= 0.5 ms");
+        Row("  input beyond frame p50" + At, Fmt(MedianOr(Over50[0]), " ms", 3),
+            Fmt(MedianOr(Over50[1]), " ms", 3), "", "<= 0.5 ms");
+        Row("  input beyond frame p99" + At, Fmt(MedianOr(Over99[0]), " ms", 3),
+            Fmt(MedianOr(Over99[1]), " ms", 3), "", "<= 0.5 ms");
     }
 }
 
@@ -387,8 +398,8 @@ void StartUp() {
                 KbRatio[Side].push_back(K[0] / K[Side]);
             }
     }
-    Row("start-up to first frame", Fmt(MedianOr(Ms[0]), " ms", 1), "minimal Qt " + Fmt(MedianOr(Ms[1]), " ms", 1),
-        Fmt(MedianOr(MsRatio[1]), ""), "<= 1.2");
+    Row("start-up to first frame", Fmt(MedianOr(Ms[0]), " ms", 1),
+        "minimal Qt " + Fmt(MedianOr(Ms[1]), " ms", 1), Fmt(MedianOr(MsRatio[1]), ""), "<= 1.2");
     Row("  the same, beside the bare loop", "", "bare loop " + Fmt(MedianOr(Ms[2]), " ms", 1),
         Fmt(MedianOr(MsRatio[2]), ""), "");
     Row("peak memory at first frame", Fmt(MedianOr(Kb[0]) / 1024, " MB", 1),
@@ -407,7 +418,8 @@ void Textures() {
     for (const char* Ext : {"bmp", "jpg"}) {
         const std::string File = Options.Work + "/bench." + Ext;
         const bool Jpeg = std::strcmp(Ext, "jpg") == 0;
-        std::vector<std::string> Programs = {Options.Bin + "/kadrant_bench_texture", Options.Bin + "/kadrant_base_qimage"};
+        std::vector<std::string> Programs = {Options.Bin + "/kadrant_bench_texture",
+                                             Options.Bin + "/kadrant_base_qimage"};
         if (Jpeg) Programs.push_back(Options.Bin + "/kadrant_base_jpeg");
         std::vector<std::vector<double>> Ms(Programs.size());
         std::vector<double> Speed;
@@ -440,13 +452,14 @@ void Memory() {
     std::map<std::string, double> V[2];
     for (int Side = 0; Side < 2; ++Side) {
         ResetShared();
-        const std::string Program = Options.Bin + (Side == 0 ? "/kadrant_bench_frame" : "/kadrant_base_frame");
+        const std::string Program =
+            Options.Bin + (Side == 0 ? "/kadrant_bench_frame" : "/kadrant_base_frame");
         TChild C = Start({Program, "--memory", "870", "500", N}, {});
         V[Side] = Finish(C, Program + " --memory");
     }
     auto Kb = [&](int Side, const char* Key) { return V[Side].count(Key) ? V[Side][Key] : NAN; };
-    Row("memory after 100 frames", Fmt(Kb(0, "rss100_kb") / 1024, " MB", 1), Fmt(Kb(1, "rss100_kb") / 1024, " MB", 1),
-        Fmt(Kb(0, "rss100_kb") / Kb(1, "rss100_kb"), ""), "");
+    Row("memory after 100 frames", Fmt(Kb(0, "rss100_kb") / 1024, " MB", 1),
+        Fmt(Kb(1, "rss100_kb") / 1024, " MB", 1), Fmt(Kb(0, "rss100_kb") / Kb(1, "rss100_kb"), ""), "");
     if (!Options.Quick) {
         Row("memory growth 100 -> 1000 frames", Fmt(Kb(0, "rss1000_kb") - Kb(0, "rss100_kb"), " kB", 0),
             Fmt(Kb(1, "rss1000_kb") - Kb(1, "rss100_kb"), " kB", 0), "", "");
@@ -459,7 +472,9 @@ void Memory() {
         Fmt(Kb(1, "rssN_kb") - Kb(1, "rss100_kb"), " kB", 0), "", "<= 1024 kB");
 }
 
-bool Wanted(const char* Name) { return Options.Only.empty() || Options.Only.count(Name); }
+bool Wanted(const char* Name) {
+    return Options.Only.empty() || Options.Only.count(Name);
+}
 
 }  // namespace
 
@@ -467,12 +482,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string A = argv[i];
         auto Next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (A == "--bin") Options.Bin = Next();
-        else if (A == "--demo") Options.Demo = Next();
-        else if (A == "--textures") Options.Textures = Next();
-        else if (A == "--work") Options.Work = Next();
-        else if (A == "--quick") Options.Quick = true;
-        else if (A == "--rounds") Options.Rounds = std::atoi(Next().c_str());
+        if (A == "--bin")
+            Options.Bin = Next();
+        else if (A == "--demo")
+            Options.Demo = Next();
+        else if (A == "--textures")
+            Options.Textures = Next();
+        else if (A == "--work")
+            Options.Work = Next();
+        else if (A == "--quick")
+            Options.Quick = true;
+        else if (A == "--rounds")
+            Options.Rounds = std::atoi(Next().c_str());
         else if (A == "--only") {
             std::stringstream S(Next());
             std::string Item;
@@ -483,7 +504,8 @@ int main(int argc, char** argv) {
         }
     }
     if (Options.Bin.empty() || Options.Demo.empty() || Options.Textures.empty() || Options.Work.empty()) {
-        std::fprintf(stderr, "usage: kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick]\n");
+        std::fprintf(stderr,
+                     "usage: kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick]\n");
         return 2;
     }
     mkdir(Options.Work.c_str(), 0755);
@@ -527,9 +549,9 @@ int main(int argc, char** argv) {
     }
     auto Line = [&](const std::string& A, const std::string& B, const std::string& C, const std::string& D,
                     const std::string& E) {
-        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", static_cast<int>(W[0]), A.c_str(), static_cast<int>(W[1]),
-                    B.c_str(), static_cast<int>(W[2]), C.c_str(), static_cast<int>(W[3]), D.c_str(),
-                    static_cast<int>(W[4]), E.c_str());
+        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", static_cast<int>(W[0]), A.c_str(),
+                    static_cast<int>(W[1]), B.c_str(), static_cast<int>(W[2]), C.c_str(),
+                    static_cast<int>(W[3]), D.c_str(), static_cast<int>(W[4]), E.c_str());
     };
     Line("benchmark", "ours", "baseline", "ratio", "target");
     Line(std::string(W[0], '-'), std::string(W[1], '-'), std::string(W[2], '-'), std::string(W[3], '-'),

@@ -28,10 +28,11 @@ const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura
 }  // namespace
 
 const TPublished& TForm1::Published() {
-    static const TPublished Table("TForm1", &TKadrant::Published(), {
-        PublishedMethod<&TForm1::FormKeyDown>("FormKeyDown"),
-        PublishedMethod<&TForm1::FormClose>("FormClose"),
-    });
+    static const TPublished Table("TForm1", &TKadrant::Published(),
+                                  {
+                                      PublishedMethod<&TForm1::FormKeyDown>("FormKeyDown"),
+                                      PublishedMethod<&TForm1::FormClose>("FormClose"),
+                                  });
     return Table;
 }
 
@@ -88,41 +89,41 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
                 glEnable(Swiatlo);
         }
         switch (Key) {
-        case VK_OEM_PLUS:
-            NatezenieSwiatlaOtoczenia = static_cast<float>(NatezenieSwiatlaOtoczenia() + 0.01);
-            break;
-        case VK_OEM_MINUS:
-            NatezenieSwiatlaOtoczenia = static_cast<float>(NatezenieSwiatlaOtoczenia() - 0.01);
-            break;
-        case 'A':
-            if (glIsEnabled(GL_POINT_SMOOTH)) {
-                glDisable(GL_POINT_SMOOTH);
-                glDisable(GL_LINE_SMOOTH);
-                glDisable(GL_POLYGON_SMOOTH);
-            } else {
-                glEnable(GL_POINT_SMOOTH);
-                glEnable(GL_LINE_SMOOTH);
-                glEnable(GL_POLYGON_SMOOTH);
-            }
-            break;
-        case 'B':
-            // Every frame ends with blending off, so this lasts for the frame below.
-            if (glIsEnabled(GL_BLEND))
-                glDisable(GL_BLEND);
-            else
-                glEnable(GL_BLEND);
-            break;
-        case 'M':
-            Mgla = !Mgla();
-            break;
-        case 'N':
-            NieruchomyPokoj = !NieruchomyPokoj();
-            break;
-        case 'T':
-            Teksturowanie = !Teksturowanie();
-            break;
-        default:
-            break;
+            case VK_OEM_PLUS:
+                NatezenieSwiatlaOtoczenia = static_cast<float>(NatezenieSwiatlaOtoczenia() + 0.01);
+                break;
+            case VK_OEM_MINUS:
+                NatezenieSwiatlaOtoczenia = static_cast<float>(NatezenieSwiatlaOtoczenia() - 0.01);
+                break;
+            case 'A':
+                if (glIsEnabled(GL_POINT_SMOOTH)) {
+                    glDisable(GL_POINT_SMOOTH);
+                    glDisable(GL_LINE_SMOOTH);
+                    glDisable(GL_POLYGON_SMOOTH);
+                } else {
+                    glEnable(GL_POINT_SMOOTH);
+                    glEnable(GL_LINE_SMOOTH);
+                    glEnable(GL_POLYGON_SMOOTH);
+                }
+                break;
+            case 'B':
+                // Every frame ends with blending off, so this lasts for the frame below.
+                if (glIsEnabled(GL_BLEND))
+                    glDisable(GL_BLEND);
+                else
+                    glEnable(GL_BLEND);
+                break;
+            case 'M':
+                Mgla = !Mgla();
+                break;
+            case 'N':
+                NieruchomyPokoj = !NieruchomyPokoj();
+                break;
+            case 'T':
+                Teksturowanie = !Teksturowanie();
+                break;
+            default:
+                break;
         }
     }
     Rysuj();
@@ -147,7 +148,9 @@ void TForm1::PokazPomoc() {
 // ---------------------------------------------------------------------------------------------
 // The scene
 
-void TForm1::RysujScene() { RysujZOdbiciem(); }
+void TForm1::RysujScene() {
+    RysujZOdbiciem();
+}
 
 void TForm1::RysujZOdbiciem() {
     // The mask: the floor, into the stencil buffer only, where its upper side faces the camera.
@@ -239,43 +242,67 @@ void TForm1::RysujSzescian(float PolowaBoku) {
     glBindTexture(GL_TEXTURE_2D, Tekstury[0]);
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, -1.0f);  // z = -h
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(-h, -h, -h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(-h, h, -h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(h, h, -h);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(h, -h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(-h, -h, -h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(-h, h, -h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(h, -h, -h);
     glNormal3f(0.0f, 0.0f, 1.0f);  // z = +h
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-h, -h, h);
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(h, -h, h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(h, h, h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(-h, h, h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(h, h, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-h, h, h);
     glEnd();
 
     glBindTexture(GL_TEXTURE_2D, Tekstury[1]);
     glBegin(GL_QUADS);
     glNormal3f(1.0f, 0.0f, 0.0f);  // x = +h
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(h, -h, h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(h, h, h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(h, h, -h);
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(h, -h, -h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(h, h, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(h, -h, -h);
     glNormal3f(-1.0f, 0.0f, 0.0f);  // x = -h
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(-h, -h, h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(-h, h, h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(-h, h, -h);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-h, -h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(-h, h, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-h, h, -h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-h, -h, -h);
     glEnd();
 
     glBindTexture(GL_TEXTURE_2D, Tekstury[2]);
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 1.0f, 0.0f);  // y = +h
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(-h, h, h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(h, h, h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(h, h, -h);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-h, h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(-h, h, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(h, h, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(h, h, -h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-h, h, -h);
     glNormal3f(0.0f, -1.0f, 0.0f);  // y = -h
-    glTexCoord2f(1.0f, 1.0f); glVertex3f(-h, -h, h);
-    glTexCoord2f(1.0f, 0.0f); glVertex3f(h, -h, h);
-    glTexCoord2f(0.0f, 0.0f); glVertex3f(h, -h, -h);
-    glTexCoord2f(0.0f, 1.0f); glVertex3f(-h, -h, -h);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(-h, -h, h);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(h, -h, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(h, -h, -h);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-h, -h, -h);
     glEnd();
 
     glBindTexture(GL_TEXTURE_2D, 0);

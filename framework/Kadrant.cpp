@@ -399,7 +399,8 @@ void TKadrant::PokazPolozenieKamery() {
     p = static_cast<float>(std::floor(double(p) + 0.5));
     t = static_cast<float>(std::floor(double(t) + 0.5));
     Caption = "Kamera: R=" + FloatToStr(FKameraR) + ", Phi=" + FloatToStr(p) + ", Theta=" + FloatToStr(t) +
-              ", X=" + FloatToStr(double(FKameraX) + FKameraDX) + ", Y=" + FloatToStr(double(FKameraY) + FKameraDY);
+              ", X=" + FloatToStr(double(FKameraX) + FKameraDX) +
+              ", Y=" + FloatToStr(double(FKameraY) + FKameraDY);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,7 +41,8 @@ std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysok
     // allocation throws.
     *Szerokosc = Bitmapa->Width;
     *Wysokosc = Bitmapa->Height;
-    std::uint32_t* Piksele = new std::uint32_t[static_cast<std::size_t>(*Szerokosc) * static_cast<std::size_t>(*Wysokosc)];
+    std::uint32_t* Piksele =
+        new std::uint32_t[static_cast<std::size_t>(*Szerokosc) * static_cast<std::size_t>(*Wysokosc)];
 
     // Scan lines hold blue, green, red and a byte of no meaning; OpenGL wants red, green, blue,
     // alpha. Row 0 stays the top row: the image's top edge ends up at t = 0.

@@ -56,8 +56,8 @@ std::uint64_t DeclaredPixels(const std::uint8_t* Data, std::size_t Size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* Dir = std::getenv("TMPDIR");
-    FileName = std::string(Dir && *Dir ? Dir : "/tmp") + "/kadrant-texture-fuzz-" + std::to_string(::getpid()) +
-               KADRANT_FUZZ_EXTENSION;
+    FileName = std::string(Dir && *Dir ? Dir : "/tmp") + "/kadrant-texture-fuzz-" +
+               std::to_string(::getpid()) + KADRANT_FUZZ_EXTENSION;
     PlatformTesting::RecordBoxes(true);
     std::atexit([] { std::remove(FileName.c_str()); });
     return 0;

@@ -51,7 +51,8 @@ void SetCommandLine(int Argc, char** Argv) {
 
 void Shutdown() {
     // Forms first: their windows and contexts belong to the window system.
-    while (Application->ComponentCount() > 0) delete Application->Components(Application->ComponentCount() - 1);
+    while (Application->ComponentCount() > 0)
+        delete Application->Components(Application->ComponentCount() - 1);
     if (Backend::Initialized()) Backend::Shutdown();
 }
 
@@ -101,7 +102,8 @@ void TApplication::Initialize() {
     // windows while Qt is alive; Qt itself is then left to the end of the process, because
     // deleting QApplication after its own statics have gone crashes.
     std::atexit([] {
-        while (Application->ComponentCount() > 0) delete Application->Components(Application->ComponentCount() - 1);
+        while (Application->ComponentCount() > 0)
+            delete Application->Components(Application->ComponentCount() - 1);
     });
 }
 
@@ -126,9 +128,13 @@ void TApplication::ProcessMessages() {
     if (Backend::Initialized()) Backend::ProcessEvents(0);
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
+void TApplication::Terminate() {
+    PostQuitMessage(0);
+}
 
-bool TApplication::Terminated() const { return QuitFlag; }
+bool TApplication::Terminated() const {
+    return QuitFlag;
+}
 
 void TApplication::ShowException(Exception* E) {
     if (!E) return;
@@ -144,8 +150,12 @@ void TApplication::ShowException(Exception* E) {
                 Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
-AnsiString TApplication::GetTitle() const { return FTitle.IsEmpty() ? AnsiString(ProgramName()) : FTitle; }
-void TApplication::SetTitle(AnsiString Value) { FTitle = std::move(Value); }
+AnsiString TApplication::GetTitle() const {
+    return FTitle.IsEmpty() ? AnsiString(ProgramName()) : FTitle;
+}
+void TApplication::SetTitle(AnsiString Value) {
+    FTitle = std::move(Value);
+}
 
 int TScreen::GetWidth() const {
     int W = 0, H = 0;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Hooks.h"
 #include "platform/Classes.h"
 #include "platform/Messages.h"
-#include "platform/Win32.h"
 #include "platform/SysUtils.h"
-#include "core/Hooks.h"
+#include "platform/Win32.h"
 
 class TForm;
 class TTimer;

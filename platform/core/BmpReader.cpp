@@ -25,7 +25,9 @@ static_assert(std::endian::native == std::endian::little,
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
-[[noreturn]] void Fail(const std::string& Why) { throw Exception(AnsiString("bitmap: " + Why)); }
+[[noreturn]] void Fail(const std::string& Why) {
+    throw Exception(AnsiString("bitmap: " + Why));
+}
 
 class TBytes {
 public:
@@ -36,7 +38,8 @@ public:
         return static_cast<std::uint16_t>(FData[Offset] | FData[Offset + 1] << 8);
     }
     std::uint32_t U32(std::size_t Offset) const {
-        return static_cast<std::uint32_t>(FData[Offset]) | static_cast<std::uint32_t>(FData[Offset + 1]) << 8 |
+        return static_cast<std::uint32_t>(FData[Offset]) |
+               static_cast<std::uint32_t>(FData[Offset + 1]) << 8 |
                static_cast<std::uint32_t>(FData[Offset + 2]) << 16 |
                static_cast<std::uint32_t>(FData[Offset + 3]) << 24;
     }
@@ -92,7 +95,7 @@ struct THeader {
     bool TopDown = false;
     unsigned Bits = 0;
     std::uint32_t Compression = BI_RGB;
-    std::uint32_t Masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    std::uint32_t Masks[4] = {0, 0, 0, 0};     // red, green, blue, alpha
     std::array<std::uint32_t, 256> Palette{};  // indices past the file's palette stay black
 };
 
@@ -102,8 +105,17 @@ void ReadHeaders(const TBytes& File, THeader& H) {
     H.OffBits = File.U32(10);
     H.HeaderSize = File.U32(14);
     switch (H.HeaderSize) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: Fail("unknown info header size " + std::to_string(H.HeaderSize));
+        case 12:
+        case 16:
+        case 40:
+        case 52:
+        case 56:
+        case 64:
+        case 108:
+        case 124:
+            break;
+        default:
+            Fail("unknown info header size " + std::to_string(H.HeaderSize));
     }
     if (14 + std::uint64_t{H.HeaderSize} > File.Size()) Fail("the info header is cut off");
     const bool Os2v1 = H.HeaderSize == 12;
@@ -132,8 +144,16 @@ void ReadHeaders(const TBytes& File, THeader& H) {
     H.Height = H.TopDown ? -RawHeight : RawHeight;
     if (Planes != 1) Fail(std::to_string(Planes) + " planes");
     switch (H.Bits) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    default: Fail(std::to_string(H.Bits) + " bits a pixel");
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            Fail(std::to_string(H.Bits) + " bits a pixel");
     }
     // The texture buffer's byte count is a 32-bit signed product.
     if (H.Width * H.Height > INT32_MAX / 4) Fail("the image is too large");
@@ -146,7 +166,8 @@ void ReadHeaders(const TBytes& File, THeader& H) {
     if ((H.Compression == BI_RLE8 && H.Bits != 8) || (H.Compression == BI_RLE4 && H.Bits != 4))
         Fail("run-length compression with " + std::to_string(H.Bits) + " bits a pixel");
     if (Rle && H.TopDown) Fail("a top-down run-length bitmap");
-    if (BitFields && H.Bits != 16 && H.Bits != 32) Fail("bit fields with " + std::to_string(H.Bits) + " bits");
+    if (BitFields && H.Bits != 16 && H.Bits != 32)
+        Fail("bit fields with " + std::to_string(H.Bits) + " bits");
 
     std::uint64_t PaletteStart = 14 + std::uint64_t{H.HeaderSize};
     if (BitFields) {
@@ -209,35 +230,39 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
         const unsigned char* Src = File.At(H.OffBits + Y * Stride);
         std::uint32_t* Dst = Out + (H.TopDown ? Y : Rows - 1 - Y) * W;
         switch (H.Bits) {
-        case 1: case 2: case 4: {
-            const unsigned Bits = H.Bits;
-            const unsigned Mask = (1u << Bits) - 1;
-            for (std::size_t X = 0; X < W; ++X) {
-                const std::size_t Bit = X * Bits;
-                Dst[X] = Pal[(Src[Bit / 8] >> (8 - Bits - Bit % 8)) & Mask];
+            case 1:
+            case 2:
+            case 4: {
+                const unsigned Bits = H.Bits;
+                const unsigned Mask = (1u << Bits) - 1;
+                for (std::size_t X = 0; X < W; ++X) {
+                    const std::size_t Bit = X * Bits;
+                    Dst[X] = Pal[(Src[Bit / 8] >> (8 - Bits - Bit % 8)) & Mask];
+                }
+                break;
             }
-            break;
-        }
-        case 8:
-            for (std::size_t X = 0; X < W; ++X) Dst[X] = Pal[Src[X]];
-            break;
-        case 16:
-            for (std::size_t X = 0; X < W; ++X) {
-                const std::uint32_t P = static_cast<std::uint32_t>(Src[2 * X] | Src[2 * X + 1] << 8);
-                Dst[X] = Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P);
-            }
-            break;
-        case 24:
-            for (std::size_t X = 0; X < W; ++X)
-                Dst[X] = std::uint32_t{Src[3 * X + 2]} << 16 | std::uint32_t{Src[3 * X + 1]} << 8 | Src[3 * X];
-            break;
-        case 32:
-            for (std::size_t X = 0; X < W; ++X) {
-                const std::uint32_t P = std::uint32_t{Src[4 * X]} | std::uint32_t{Src[4 * X + 1]} << 8 |
-                                        std::uint32_t{Src[4 * X + 2]} << 16 | std::uint32_t{Src[4 * X + 3]} << 24;
-                Dst[X] = Plain32 ? (P & 0xFFFFFF) : (Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P));
-            }
-            break;
+            case 8:
+                for (std::size_t X = 0; X < W; ++X) Dst[X] = Pal[Src[X]];
+                break;
+            case 16:
+                for (std::size_t X = 0; X < W; ++X) {
+                    const std::uint32_t P = static_cast<std::uint32_t>(Src[2 * X] | Src[2 * X + 1] << 8);
+                    Dst[X] = Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P);
+                }
+                break;
+            case 24:
+                for (std::size_t X = 0; X < W; ++X)
+                    Dst[X] =
+                        std::uint32_t{Src[3 * X + 2]} << 16 | std::uint32_t{Src[3 * X + 1]} << 8 | Src[3 * X];
+                break;
+            case 32:
+                for (std::size_t X = 0; X < W; ++X) {
+                    const std::uint32_t P = std::uint32_t{Src[4 * X]} | std::uint32_t{Src[4 * X + 1]} << 8 |
+                                            std::uint32_t{Src[4 * X + 2]} << 16 |
+                                            std::uint32_t{Src[4 * X + 3]} << 24;
+                    Dst[X] = Plain32 ? (P & 0xFFFFFF) : (Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P));
+                }
+                break;
         }
     }
 }

@@ -42,8 +42,7 @@ TPublishedEntry FontStyleEntry() {
     Entry.Kind = TPublishedEntry::TKind::Property;
     Entry.Name = "Font.Style";
     Entry.Assign = [](TObject* Instance, const TStreamValue& Value) {
-        if (Value.Kind != TStreamValue::TKind::Set)
-            throw Exception("property Font.Style: a set is expected");
+        if (Value.Kind != TStreamValue::TKind::Set) throw Exception("property Font.Style: a set is expected");
         static_cast<TForm*>(Instance)->Font.Style = Value.Elements;
     };
     return Entry;
@@ -57,7 +56,9 @@ TFormCreationScope::TFormCreationScope(const TPublished& Table, const std::type_
     CurrentCreation = TCreation{&Table, &Class};
 }
 
-TFormCreationScope::~TFormCreationScope() { CurrentCreation = TCreation{}; }
+TFormCreationScope::~TFormCreationScope() {
+    CurrentCreation = TCreation{};
+}
 
 }  // namespace detail
 
@@ -98,7 +99,8 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
     const std::string Resource = UpperCase(Creation.Table->ClassName());
     std::vector<std::uint8_t> Data;
     if (!Backend::LoadResource(Resource, Data))
-        throw Exception(Core::MissingFormResourceMessage(*Creation.Class, Creation.Table->ClassName(), Resource));
+        throw Exception(
+            Core::MissingFormResourceMessage(*Creation.Class, Creation.Table->ClassName(), Resource));
     const TStreamObject Object = ReadFormStream(Data.data(), Data.size());
     auto Stored = std::make_unique<TStoredProperties>();
     Stored->Deferred = ApplyFormObject(this, Object, *Creation.Table, TForm::Published());
@@ -121,11 +123,14 @@ void TForm::ApplyStoredProperties() {
     ApplyDeferred(this, FStored->Deferred);
 }
 
-void TForm::AfterConstruction() { ApplyStoredProperties(); }
+void TForm::AfterConstruction() {
+    ApplyStoredProperties();
+}
 
 HWND TForm::GetHandle() {
     if (!FWindow) {
-        if (!Backend::Initialized()) throw Exception("The window system is not initialised (Application->Initialize)");
+        if (!Backend::Initialized())
+            throw Exception("The window system is not initialised (Application->Initialize)");
         // Assigned before Create, so that the size message sent while the window is being
         // created finds the window it asks about.
         FWindow = Backend::CreateFormWindow(this);
@@ -134,15 +139,21 @@ HWND TForm::GetHandle() {
     return TFormWindow::ToHandle(FWindow);
 }
 
-AnsiString TForm::GetCaption() const { return FCaption; }
+AnsiString TForm::GetCaption() const {
+    return FCaption;
+}
 
 void TForm::SetCaption(AnsiString Value) {
     FCaption = std::move(Value);
     if (FWindow) FWindow->SetCaption(FCaption);
 }
 
-int TForm::GetClientWidth() const { return FWindow ? FWindow->ClientWidth() : FWidth; }
-int TForm::GetClientHeight() const { return FWindow ? FWindow->ClientHeight() : FHeight; }
+int TForm::GetClientWidth() const {
+    return FWindow ? FWindow->ClientWidth() : FWidth;
+}
+int TForm::GetClientHeight() const {
+    return FWindow ? FWindow->ClientHeight() : FHeight;
+}
 
 void TForm::SetClientWidth(int Value) {
     if (FWindow)
@@ -171,10 +182,18 @@ TFrame FrameOf(const TFormWindow& Window) {
 }
 }  // namespace
 
-int TForm::GetLeft() const { return FWindow ? FrameOf(*FWindow).Left : FLeft; }
-int TForm::GetTop() const { return FWindow ? FrameOf(*FWindow).Top : FTop; }
-int TForm::GetWidth() const { return FWindow ? FrameOf(*FWindow).Width : FWidth; }
-int TForm::GetHeight() const { return FWindow ? FrameOf(*FWindow).Height : FHeight; }
+int TForm::GetLeft() const {
+    return FWindow ? FrameOf(*FWindow).Left : FLeft;
+}
+int TForm::GetTop() const {
+    return FWindow ? FrameOf(*FWindow).Top : FTop;
+}
+int TForm::GetWidth() const {
+    return FWindow ? FrameOf(*FWindow).Width : FWidth;
+}
+int TForm::GetHeight() const {
+    return FWindow ? FrameOf(*FWindow).Height : FHeight;
+}
 
 void TForm::SetLeft(int Value) {
     FLeft = Value;
@@ -206,7 +225,9 @@ void TForm::Show() {
     FWindow->ShowCommand(SW_SHOW);
 }
 
-bool TForm::Visible() const { return FWindow && FWindow->Visible(); }
+bool TForm::Visible() const {
+    return FWindow && FWindow->Visible();
+}
 
 void TForm::Close() {
     TCloseAction Action = caHide;
@@ -217,41 +238,41 @@ void TForm::Close() {
         return;
     }
     switch (Action) {
-    case caHide:
-        if (FWindow) FWindow->ShowCommand(SW_HIDE);
-        break;
-    case caMinimize:
-        if (FWindow) FWindow->ShowCommand(SW_MINIMIZE);
-        break;
-    case caFree:
-        // Not from inside its own message: the loop deletes it once this message is done.
-        if (FWindow) FWindow->ShowCommand(SW_HIDE);
-        Backend::Post([this] { delete this; });
-        break;
-    case caNone:
-        break;
+        case caHide:
+            if (FWindow) FWindow->ShowCommand(SW_HIDE);
+            break;
+        case caMinimize:
+            if (FWindow) FWindow->ShowCommand(SW_MINIMIZE);
+            break;
+        case caFree:
+            // Not from inside its own message: the loop deletes it once this message is done.
+            if (FWindow) FWindow->ShowCommand(SW_HIDE);
+            Backend::Post([this] { delete this; });
+            break;
+        case caNone:
+            break;
     }
 }
 
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        // The form has no child controls, so KeyPreview or not the form sees every key, the
-        // system keys (held with Alt, and F10) too.
-        if (OnKeyDown) {
-            WORD Key = static_cast<WORD>(Message.WParam);
-            OnKeyDown(this, Key, Backend::KeyShiftState());
-            Message.WParam = Key;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            // The form has no child controls, so KeyPreview or not the form sees every key, the
+            // system keys (held with Alt, and F10) too.
+            if (OnKeyDown) {
+                WORD Key = static_cast<WORD>(Message.WParam);
+                OnKeyDown(this, Key, Backend::KeyShiftState());
+                Message.WParam = Key;
+            }
+            break;
         }
-        break;
-    }
-    case WM_CLOSE:
-        // The close protocol decides what happens to the window, not the default processing.
-        Close();
-        return;
-    default:
-        break;
+        case WM_CLOSE:
+            // The close protocol decides what happens to the window, not the default processing.
+            Close();
+            return;
+        default:
+            break;
     }
     // Window commands and everything else the form leaves alone.
     if (FWindow) Backend::DefaultProcessing(FWindow, Message);

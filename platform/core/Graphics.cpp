@@ -72,7 +72,8 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
 // Reads the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode);
 // what the reader throws comes back naming the file. The file's bytes are freed on return, before
 // the caller keeps the pixels.
-using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&, PixelMemory::TBuffer<std::uint32_t>&);
+using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
+                          PixelMemory::TBuffer<std::uint32_t>&);
 void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, int& Width, int& Height,
                      PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     const TFileBytes Bytes = ReadImageFile(FileName);
@@ -91,7 +92,9 @@ void CheckSize(std::int64_t Width, std::int64_t Height) {
 using TPixelBuffer = std::shared_ptr<std::uint32_t[]>;
 
 // Not cleared: for buffers whose every pixel is written at once.
-TPixelBuffer NewPixels(std::size_t Count) { return TPixelBuffer(PixelMemory::Allocate<std::uint32_t>(Count)); }
+TPixelBuffer NewPixels(std::size_t Count) {
+    return TPixelBuffer(PixelMemory::Allocate<std::uint32_t>(Count));
+}
 TPixelBuffer NewBlackPixels(std::size_t Count) {
     PixelMemory::TBuffer<std::uint32_t> Pixels = PixelMemory::Allocate<std::uint32_t>(Count);
     std::fill(Pixels.get(), Pixels.get() + Count, std::uint32_t{0});
@@ -169,8 +172,12 @@ struct TBitmap::TImpl {
 TBitmap::TBitmap() : FImpl(std::make_unique<TImpl>(this)) {}
 TBitmap::~TBitmap() = default;
 
-int TBitmap::GetWidth() const { return FImpl->Width; }
-int TBitmap::GetHeight() const { return FImpl->Height; }
+int TBitmap::GetWidth() const {
+    return FImpl->Width;
+}
+int TBitmap::GetHeight() const {
+    return FImpl->Height;
+}
 void TBitmap::SetWidth(int Value) {
     if (Value != FImpl->Width) FImpl->Resize(Value, FImpl->Height);
 }
@@ -187,7 +194,8 @@ void TBitmap::LoadFromFile(const AnsiString& FileName) {
 
 std::uint32_t TBitmap::PixelRGB(int X, int Y) const {
     if (X < 0 || X >= FImpl->Width || Y < 0 || Y >= FImpl->Height || !FImpl->Pixels) return 0;
-    return FImpl->Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FImpl->Width) + static_cast<std::size_t>(X)];
+    return FImpl->Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FImpl->Width) +
+                         static_cast<std::size_t>(X)];
 }
 
 const std::uint32_t* TBitmap::RowRGB(int Y) const {
@@ -200,10 +208,16 @@ bool TBitmap::SharePixels(std::shared_ptr<std::uint32_t[]>& Pixels) const {
     return true;
 }
 
-TPixelFormat TBitmap::GetPixelFormat() const { return FImpl->Format; }
+TPixelFormat TBitmap::GetPixelFormat() const {
+    return FImpl->Format;
+}
 // The pixels are 32-bit in every format, so a change of format converts nothing.
-void TBitmap::SetPixelFormat(TPixelFormat Value) { FImpl->Format = Value; }
-TCanvas* TBitmap::GetCanvas() { return &FImpl->Canvas; }
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+    FImpl->Format = Value;
+}
+TCanvas* TBitmap::GetCanvas() {
+    return &FImpl->Canvas;
+}
 
 void* TBitmap::ScanLine(int Row) {
     if (FImpl->Format != pf32bit) throw Exception("Scan lines are offered for pf32bit bitmaps only");
@@ -221,8 +235,10 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
     if (Graphic == FTarget && X == 0 && Y == 0) return;
     const std::int64_t SourceWidth = Graphic->GetWidth(), SourceHeight = Graphic->GetHeight();
     const std::int64_t TargetWidth = FTarget->GetWidth(), TargetHeight = FTarget->GetHeight();
-    const std::int64_t Left = std::max<std::int64_t>(0, X), Right = std::min<std::int64_t>(TargetWidth, X + SourceWidth);
-    const std::int64_t Top = std::max<std::int64_t>(0, Y), Bottom = std::min<std::int64_t>(TargetHeight, Y + SourceHeight);
+    const std::int64_t Left = std::max<std::int64_t>(0, X),
+                       Right = std::min<std::int64_t>(TargetWidth, X + SourceWidth);
+    const std::int64_t Top = std::max<std::int64_t>(0, Y),
+                       Bottom = std::min<std::int64_t>(TargetHeight, Y + SourceHeight);
     if (Left >= Right || Top >= Bottom) return;
     TBitmap::TImpl& Impl = *FTarget->FImpl;
     const bool Whole = X == 0 && Y == 0 && SourceWidth == TargetWidth && SourceHeight == TargetHeight;
@@ -237,8 +253,8 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
         TPixelBuffer Fresh = NewPixels(Impl.Count());
         const std::size_t Row = static_cast<std::size_t>(TargetWidth);
         for (std::int64_t TY = 0; TY < TargetHeight; ++TY)
-            std::memcpy(Fresh.get() + static_cast<std::size_t>(TY) * Row, Graphic->RowRGB(static_cast<int>(TY)),
-                        Row * sizeof(std::uint32_t));
+            std::memcpy(Fresh.get() + static_cast<std::size_t>(TY) * Row,
+                        Graphic->RowRGB(static_cast<int>(TY)), Row * sizeof(std::uint32_t));
         Impl.Pixels = std::move(Fresh);
         return;
     }
@@ -255,8 +271,10 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
     std::uint32_t* Target = Impl.Writable();
     for (std::int64_t TY = Top; TY < Bottom; ++TY) {
         const std::uint32_t* Source =
-            (Own ? Own.get() + (TY - Y) * SourceWidth : Graphic->RowRGB(static_cast<int>(TY - Y))) + (Left - X);
-        std::memcpy(Target + TY * TargetWidth + Left, Source, static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t));
+            (Own ? Own.get() + (TY - Y) * SourceWidth : Graphic->RowRGB(static_cast<int>(TY - Y))) +
+            (Left - X);
+        std::memcpy(Target + TY * TargetWidth + Left, Source,
+                    static_cast<std::size_t>(Right - Left) * sizeof(std::uint32_t));
     }
 }
 
@@ -271,10 +289,18 @@ struct TJPEGImage::TImpl {
 TJPEGImage::TJPEGImage() : FImpl(std::make_unique<TImpl>()) {}
 TJPEGImage::~TJPEGImage() = default;
 
-int TJPEGImage::GetWidth() const { return FImpl->Width; }
-int TJPEGImage::GetHeight() const { return FImpl->Height; }
-void TJPEGImage::SetWidth(int) { throw Exception("A JPEG image cannot be resized"); }
-void TJPEGImage::SetHeight(int) { throw Exception("A JPEG image cannot be resized"); }
+int TJPEGImage::GetWidth() const {
+    return FImpl->Width;
+}
+int TJPEGImage::GetHeight() const {
+    return FImpl->Height;
+}
+void TJPEGImage::SetWidth(int) {
+    throw Exception("A JPEG image cannot be resized");
+}
+void TJPEGImage::SetHeight(int) {
+    throw Exception("A JPEG image cannot be resized");
+}
 
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
@@ -287,7 +313,8 @@ void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
 
 std::uint32_t TJPEGImage::PixelRGB(int X, int Y) const {
     if (X < 0 || X >= FImpl->Width || Y < 0 || Y >= FImpl->Height) return 0;
-    return FImpl->Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FImpl->Width) + static_cast<std::size_t>(X)];
+    return FImpl->Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FImpl->Width) +
+                         static_cast<std::size_t>(X)];
 }
 
 const std::uint32_t* TJPEGImage::RowRGB(int Y) const {

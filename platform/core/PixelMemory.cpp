@@ -26,12 +26,14 @@ void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
         // boundary, where the kernel can back it with whole 2 MB pages.
         const std::size_t Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t Length = (Bytes + Page - 1) / Page * Page;
-        void* Mapped = mmap(nullptr, Length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* Mapped =
+            mmap(nullptr, Length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (Mapped == MAP_FAILED) throw std::bad_alloc();
         const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(Mapped);
         const std::uintptr_t Aligned = (Start + HugePage - 1) & ~std::uintptr_t{HugePage - 1};
         if (Aligned > Start) munmap(Mapped, Aligned - Start);
-        if (Start + HugePage > Aligned) munmap(reinterpret_cast<void*>(Aligned + Length), Start + HugePage - Aligned);
+        if (Start + HugePage > Aligned)
+            munmap(reinterpret_cast<void*>(Aligned + Length), Start + HugePage - Aligned);
         void* Memory = reinterpret_cast<void*>(Aligned);
         // Only advice: without 2 MB pages the buffer works the same, with more faults.
         madvise(Memory, Length, MADV_HUGEPAGE);

@@ -22,8 +22,12 @@ TTimer::~TTimer() {
     std::replace(TimersInTick.begin(), TimersInTick.end(), this, static_cast<TTimer*>(nullptr));
 }
 
-bool TTimer::GetEnabled() const { return FEnabled; }
-unsigned TTimer::GetInterval() const { return FInterval; }
+bool TTimer::GetEnabled() const {
+    return FEnabled;
+}
+unsigned TTimer::GetInterval() const {
+    return FInterval;
+}
 
 namespace {
 void Update(TTimer* Timer, TTimerImpl*& Impl, bool Enabled, unsigned Interval) {

@@ -3,12 +3,12 @@
 // loop, timed loops for tests, posted calls, embedded resources and the screen. Qt's messages
 // that report nothing wrong with the program are kept off stderr.
 #include <QApplication>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -60,7 +60,8 @@ bool CanConnectWayland(const std::string& Name) {
     std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
     const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (Socket < 0) return false;
-    const bool Connected = ::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0;
+    const bool Connected =
+        ::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0;
     ::close(Socket);
     return Connected;
 }
@@ -82,19 +83,23 @@ bool HasWaylandPlugin() {
 void CheckDisplay(const char* Program) {
     const char* Platform = std::getenv("QT_QPA_PLATFORM");
     const std::string Requested = Platform ? Platform : "";
-    if (Requested.rfind("offscreen", 0) == 0 || Requested.rfind("minimal", 0) == 0 || Requested.rfind("vnc", 0) == 0)
+    if (Requested.rfind("offscreen", 0) == 0 || Requested.rfind("minimal", 0) == 0 ||
+        Requested.rfind("vnc", 0) == 0)
         return;
     const char* Display = std::getenv("DISPLAY");
     const char* Wayland = std::getenv("WAYLAND_DISPLAY");
     const bool HasDisplay = Display && *Display;
     const bool HasWayland = Wayland && *Wayland;
-    const bool WantWayland = Requested.rfind("wayland", 0) == 0 || (Requested.empty() && !HasDisplay && HasWayland);
+    const bool WantWayland =
+        Requested.rfind("wayland", 0) == 0 || (Requested.empty() && !HasDisplay && HasWayland);
     if (WantWayland) {
         if (!HasWayland) NoDisplay(Program, "no Wayland display (WAYLAND_DISPLAY is not set)");
-        if (!CanConnectWayland(Wayland)) NoDisplay(Program, std::string("cannot connect to Wayland display ") + Wayland);
+        if (!CanConnectWayland(Wayland))
+            NoDisplay(Program, std::string("cannot connect to Wayland display ") + Wayland);
         if (!HasWaylandPlugin())
-            NoDisplay(Program, std::string("Wayland display ") + Wayland +
-                                   " found, but Qt's Wayland platform plugin is not installed; set DISPLAY for X");
+            NoDisplay(Program,
+                      std::string("Wayland display ") + Wayland +
+                          " found, but Qt's Wayland platform plugin is not installed; set DISPLAY for X");
         return;
     }
     if (!HasDisplay) NoDisplay(Program, "no display (DISPLAY is not set)");
@@ -127,7 +132,9 @@ void Initialize(int& Argc, char** Argv) {
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));
 }
 
-bool Initialized() { return QtBackend().Application != nullptr; }
+bool Initialized() {
+    return QtBackend().Application != nullptr;
+}
 
 void Shutdown() {
     TQtBackendState& State = QtBackend();
@@ -171,7 +178,9 @@ bool LoadResource(const std::string& Name, std::vector<std::uint8_t>& Data) {
     return true;
 }
 
-TFormWindow* CreateFormWindow(TForm* Form) { return new TQtFormWindow(Form); }
+TFormWindow* CreateFormWindow(TForm* Form) {
+    return new TQtFormWindow(Form);
+}
 
 void ScreenSize(int& Width, int& Height) {
     const QScreen* Screen = QGuiApplication::primaryScreen();

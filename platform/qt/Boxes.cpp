@@ -12,19 +12,23 @@ namespace {
 
 QMessageBox::Icon IconOf(UINT Style) {
     switch (Style & 0xF0) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 }  // namespace
 
 namespace Backend {
 
-int ShowBox(TFormWindow* Owner, const Core::TBox& Box,
-            const std::function<void(const Core::TBox&)>& Shown) {
+int ShowBox(TFormWindow* Owner, const Core::TBox& Box, const std::function<void(const Core::TBox&)>& Shown) {
     QMessageBox Dialog;
     Dialog.setWindowTitle(QString::fromUtf8(Box.Caption.c_str()));
     Dialog.setTextFormat(Qt::PlainText);

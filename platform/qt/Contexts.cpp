@@ -155,7 +155,8 @@ int ChoosePixelFormat(HDC DeviceContext, const PIXELFORMATDESCRIPTOR* Descriptor
     if (P.cAlphaBits > std::max(0, Granted.alphaBufferSize())) return 0;
     if (!(P.dwFlags & PFD_DEPTH_DONTCARE) && P.cDepthBits > std::max(0, Granted.depthBufferSize())) return 0;
     if (P.cStencilBits > std::max(0, Granted.stencilBufferSize())) return 0;
-    if (P.cAccumBits || P.cAccumRedBits || P.cAccumGreenBits || P.cAccumBlueBits || P.cAccumAlphaBits) return 0;
+    if (P.cAccumBits || P.cAccumRedBits || P.cAccumGreenBits || P.cAccumBlueBits || P.cAccumAlphaBits)
+        return 0;
     if (P.cAuxBuffers) return 0;
     return OnlyFormat;
 }
@@ -202,7 +203,8 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, Largest);
     if (Largest[0] > 0 && Largest[1] > 0) {
         const qreal Ratio = DC->Window->devicePixelRatio();
-        DC->Window->setMaximumSize(QSize(static_cast<int>(Largest[0] / Ratio), static_cast<int>(Largest[1] / Ratio)));
+        DC->Window->setMaximumSize(
+            QSize(static_cast<int>(Largest[0] / Ratio), static_cast<int>(Largest[1] / Ratio)));
     }
     return TRUE;
 }

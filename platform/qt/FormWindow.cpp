@@ -44,7 +44,9 @@ void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiS
     FTranslator.Created();
 }
 
-void TQtFormWindow::SetCaption(const AnsiString& Caption) { setTitle(QString::fromUtf8(Caption.c_str())); }
+void TQtFormWindow::SetCaption(const AnsiString& Caption) {
+    setTitle(QString::fromUtf8(Caption.c_str()));
+}
 
 QSize TQtFormWindow::DeviceClientSize() const {
     const qreal Ratio = devicePixelRatio();
@@ -114,34 +116,35 @@ void TQtFormWindow::FitFrameOnce() {
     if (FTranslator.State() != TWindowState::Normal) return;
     // Some window managers place the client where the frame was asked to be; the client is
     // moved by the margins, which are known now.
-    if (framePosition() != OuterPosition()) setPosition(OuterPosition() + QPoint(Margins.left(), Margins.top()));
+    if (framePosition() != OuterPosition())
+        setPosition(OuterPosition() + QPoint(Margins.left(), Margins.top()));
     ResizeClient(ClientInOuter(Margins));
 }
 
 void TQtFormWindow::ShowCommand(int Command) {
     const TWindowState Current = FTranslator.State();
     switch (Command) {
-    case SW_HIDE:
-        hide();
-        break;
-    case SW_SHOWMAXIMIZED:
-        if (Current != TWindowState::Maximized) FTranslator.ExpectOwnState(TWindowState::Maximized);
-        showMaximized();
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        if (Current != TWindowState::Minimized) FTranslator.ExpectOwnState(TWindowState::Minimized);
-        showMinimized();
-        break;
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-        if (Current != TWindowState::Normal) FTranslator.ExpectOwnState(TWindowState::Normal);
-        showNormal();
-        break;
-    case SW_SHOW:
-    default:
-        if (!isVisible()) setVisible(true);
-        break;
+        case SW_HIDE:
+            hide();
+            break;
+        case SW_SHOWMAXIMIZED:
+            if (Current != TWindowState::Maximized) FTranslator.ExpectOwnState(TWindowState::Maximized);
+            showMaximized();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            if (Current != TWindowState::Minimized) FTranslator.ExpectOwnState(TWindowState::Minimized);
+            showMinimized();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (Current != TWindowState::Normal) FTranslator.ExpectOwnState(TWindowState::Normal);
+            showNormal();
+            break;
+        case SW_SHOW:
+        default:
+            if (!isVisible()) setVisible(true);
+            break;
     }
 }
 

@@ -91,8 +91,10 @@ void TMessageTranslator::DeliverSize(bool MayBeBorderDrag) {
     } else if (FState == TWindowState::Maximized) {
         Type = SIZE_MAXIMIZED;
     }
-    if (FSizeKnown && Type == FSizeType && Size.width() == FClientWidth && Size.height() == FClientHeight) return;
-    if (MayBeBorderDrag && FSizeKnown && Type == SIZE_RESTORED && FSizeType == SIZE_RESTORED && FWindow->isVisible())
+    if (FSizeKnown && Type == FSizeType && Size.width() == FClientWidth && Size.height() == FClientHeight)
+        return;
+    if (MayBeBorderDrag && FSizeKnown && Type == SIZE_RESTORED && FSizeType == SIZE_RESTORED &&
+        FWindow->isVisible())
         Deliver(WM_SIZING, WMSZ_BOTTOMRIGHT, 0);
     FSizeKnown = true;
     FSizeType = Type;
@@ -135,48 +137,49 @@ void TMessageTranslator::SyncStateFromWindowManager() {
 
 bool TMessageTranslator::Translate(QEvent* Event) {
     switch (Event->type()) {
-    case QEvent::Resize: {
-        SyncStateFromWindowManager();
-        const bool Own = FOwnResizePending || FStateChangePending;
-        FOwnResizePending = false;
-        if (FWindow->DeviceClientSize() != QSize(FClientWidth, FClientHeight)) FStateChangePending = false;
-        DeliverSize(!Own);
-        return false;
-    }
-    case QEvent::Expose:
-        if (FWindow->isExposed()) {
-            FWindow->FitFrameOnce();
-            Deliver(WM_PAINT, 0, 0);
+        case QEvent::Resize: {
+            SyncStateFromWindowManager();
+            const bool Own = FOwnResizePending || FStateChangePending;
+            FOwnResizePending = false;
+            if (FWindow->DeviceClientSize() != QSize(FClientWidth, FClientHeight))
+                FStateChangePending = false;
+            DeliverSize(!Own);
+            return false;
         }
-        return false;
-    case QEvent::UpdateRequest:
-        Deliver(WM_PAINT, 0, 0);
-        return false;
-    case QEvent::Close:
-        // The form's close protocol decides; Qt must not close (and destroy) the window.
-        Event->ignore();
-        Deliver(WM_CLOSE, 0, 0);
-        return true;
-    case QEvent::KeyPress:
-        Key(static_cast<QKeyEvent*>(Event), true);
-        return true;
-    case QEvent::KeyRelease:
-        Key(static_cast<QKeyEvent*>(Event), false);
-        return true;
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        Mouse(Event);
-        return true;
-    case QEvent::MouseButtonDblClick:
-        // Without double-click messages (a window class without CS_DBLCLKS) the second press
-        // has already come as a plain press.
-        return true;
-    case QEvent::Wheel:
-        Wheel(Event);
-        return true;
-    default:
-        return false;
+        case QEvent::Expose:
+            if (FWindow->isExposed()) {
+                FWindow->FitFrameOnce();
+                Deliver(WM_PAINT, 0, 0);
+            }
+            return false;
+        case QEvent::UpdateRequest:
+            Deliver(WM_PAINT, 0, 0);
+            return false;
+        case QEvent::Close:
+            // The form's close protocol decides; Qt must not close (and destroy) the window.
+            Event->ignore();
+            Deliver(WM_CLOSE, 0, 0);
+            return true;
+        case QEvent::KeyPress:
+            Key(static_cast<QKeyEvent*>(Event), true);
+            return true;
+        case QEvent::KeyRelease:
+            Key(static_cast<QKeyEvent*>(Event), false);
+            return true;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            Mouse(Event);
+            return true;
+        case QEvent::MouseButtonDblClick:
+            // Without double-click messages (a window class without CS_DBLCLKS) the second press
+            // has already come as a plain press.
+            return true;
+        case QEvent::Wheel:
+            Wheel(Event);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -232,25 +235,25 @@ void TMessageTranslator::Mouse(QEvent* Event) {
     if (Event->type() != QEvent::MouseMove) {
         const bool Press = Event->type() == QEvent::MouseButtonPress;
         switch (MouseEvent->button()) {
-        case Qt::LeftButton:
-            Msg = Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-            break;
-        case Qt::RightButton:
-            Msg = Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-            break;
-        case Qt::MiddleButton:
-            Msg = Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-            break;
-        case Qt::XButton1:
-            Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
-            Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON1), Position);
-            return;
-        case Qt::XButton2:
-            Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
-            Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON2), Position);
-            return;
-        default:
-            return;
+            case Qt::LeftButton:
+                Msg = Press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                break;
+            case Qt::RightButton:
+                Msg = Press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                break;
+            case Qt::MiddleButton:
+                Msg = Press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                break;
+            case Qt::XButton1:
+                Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+                Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON1), Position);
+                return;
+            case Qt::XButton2:
+                Msg = Press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+                Deliver(Msg, MAKEWPARAM(static_cast<int>(State), XBUTTON2), Position);
+                return;
+            default:
+                return;
         }
     }
     Deliver(Msg, State, Position);

@@ -23,8 +23,12 @@ struct TDeviceContext;
 struct TRenderContext;
 
 // Logical (Qt) and device (Win32) pixels.
-inline int ToLogical(qreal Device, qreal Ratio) { return static_cast<int>(std::lround(Device / Ratio)); }
-inline int ToDevice(qreal Logical, qreal Ratio) { return static_cast<int>(std::lround(Logical * Ratio)); }
+inline int ToLogical(qreal Device, qreal Ratio) {
+    return static_cast<int>(std::lround(Device / Ratio));
+}
+inline int ToDevice(qreal Logical, qreal Ratio) {
+    return static_cast<int>(std::lround(Logical * Ratio));
+}
 
 // Everything the Qt backend keeps between calls, in one place. There is one instance,
 // QtBackend(), for the life of the process: it is never destroyed, because forms that are

@@ -15,7 +15,9 @@ public:
 
 namespace Backend {
 
-TTimerImpl* CreateTimer(TTimer* Timer) { return new TTimerImpl(Timer); }
+TTimerImpl* CreateTimer(TTimer* Timer) {
+    return new TTimerImpl(Timer);
+}
 
 void UpdateTimer(TTimerImpl* Impl, bool Active, unsigned Interval) {
     if (!Active) {
@@ -26,6 +28,8 @@ void UpdateTimer(TTimerImpl* Impl, bool Active, unsigned Interval) {
     if (!Impl->FTimer.isActive() || Impl->FTimer.interval() != Milliseconds) Impl->FTimer.start(Milliseconds);
 }
 
-void DestroyTimer(TTimerImpl* Impl) { delete Impl; }
+void DestroyTimer(TTimerImpl* Impl) {
+    delete Impl;
+}
 
 }  // namespace Backend

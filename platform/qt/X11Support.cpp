@@ -1,8 +1,8 @@
 // What the backend asks of X directly: the display check before Qt starts, the unshifted
 // keysym of a keycode, and the window manager's idea of a window's state. Qt's own X
 // connection is used once Qt is up. X's headers come last: their macros clash with Qt's names.
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 
 #include "qt/QtBackend.h"
 
@@ -23,7 +23,9 @@ Display* QtDisplay() {
 
 namespace X11 {
 
-bool Available() { return QtDisplay() != nullptr; }
+bool Available() {
+    return QtDisplay() != nullptr;
+}
 
 bool CanOpenDisplay(const char* Name) {
     Display* D = XOpenDisplay(Name);
@@ -52,8 +54,8 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
         int Format = 0;
         unsigned long Count = 0, After = 0;
         unsigned char* Data = nullptr;
-        const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type, &Format,
-                                              &Count, &After, &Data);
+        const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
+                                              &Format, &Count, &After, &Data);
         const bool Managed = Result == Success && Data && Count == 1;
         if (Data) XFree(Data);
         if (!Managed) return std::nullopt;
@@ -62,7 +64,8 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     int Format = 0;
     unsigned long Count = 0, After = 0;
     unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D, Window, State, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) != Success)
+    if (XGetWindowProperty(D, Window, State, 0, 64, False, XA_ATOM, &Type, &Format, &Count, &After, &Data) !=
+        Success)
         return std::nullopt;
     bool IsHidden = false, IsVertical = false, IsHorizontal = false;
     if (Data && Format == 32) {
@@ -87,8 +90,8 @@ bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bo
     int Format = 0;
     unsigned long Count = 0, After = 0;
     unsigned char* Data = nullptr;
-    if (XGetWindowProperty(D, Window, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) !=
-            Success ||
+    if (XGetWindowProperty(D, Window, Extents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count, &After,
+                           &Data) != Success ||
         !Data)
         return false;
     const bool Known = Format == 32 && Count == 4;

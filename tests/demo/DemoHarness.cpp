@@ -17,19 +17,27 @@
 
 namespace Demo {
 
-bool IsGreen(TRgb C) { return C.G > 40 && C.G > 2 * C.R + 20 && C.G > 2 * C.B + 20; }
-bool IsMagenta(TRgb C) { return C.R > 40 && C.B > 40 && C.R > 2 * C.G + 20 && C.B > 2 * C.G + 20; }
-bool IsBlackish(TRgb C) { return C.R < 8 && C.G < 8 && C.B < 8; }
+bool IsGreen(TRgb C) {
+    return C.G > 40 && C.G > 2 * C.R + 20 && C.G > 2 * C.B + 20;
+}
+bool IsMagenta(TRgb C) {
+    return C.R > 40 && C.B > 40 && C.R > 2 * C.G + 20 && C.B > 2 * C.G + 20;
+}
+bool IsBlackish(TRgb C) {
+    return C.R < 8 && C.G < 8 && C.B < 8;
+}
 
 std::string Environment(const char* Name) {
     const char* Value = std::getenv(Name);
-    if (!Value || !*Value) throw std::runtime_error(std::string("the test needs ") + Name + " in its environment");
+    if (!Value || !*Value)
+        throw std::runtime_error(std::string("the test needs ") + Name + " in its environment");
     return Value;
 }
 
 std::string TemporaryFolder() {
-    std::string Template = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-                           "/kadrant-demo-XXXXXX";
+    std::string Template =
+        (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
+        "/kadrant-demo-XXXXXX";
     if (!mkdtemp(Template.data())) throw std::runtime_error("mkdtemp failed");
     return Template;
 }
@@ -58,7 +66,9 @@ bool WaitFor(const std::function<bool()>& Condition, std::chrono::milliseconds T
     return true;
 }
 
-void Sleep(std::chrono::milliseconds Time) { std::this_thread::sleep_for(Time); }
+void Sleep(std::chrono::milliseconds Time) {
+    std::this_thread::sleep_for(Time);
+}
 
 std::optional<std::string> VersionInCaption(const std::string& Caption) {
     const std::string Head = "Kadrant, OpenGL ", Tail = ",   F1 - Pomoc";
@@ -93,8 +103,10 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
     FCameraFile = FFolder + "/camera";
     FBoxFile = FFolder + "/boxes";
     FLogFile = FFolder + "/output";
-    const std::string Program = FOptions.Program.empty() ? Demo::Environment("KADRANT_DEMO") : FOptions.Program;
-    const std::string WorkDir = FOptions.WorkDir.empty() ? Demo::Environment("KADRANT_DEMO_DIR") : FOptions.WorkDir;
+    const std::string Program =
+        FOptions.Program.empty() ? Demo::Environment("KADRANT_DEMO") : FOptions.Program;
+    const std::string WorkDir =
+        FOptions.WorkDir.empty() ? Demo::Environment("KADRANT_DEMO_DIR") : FOptions.WorkDir;
     const std::string Probe = FOptions.Probe ? Demo::Environment("KADRANT_CAMERA_PROBE") : std::string();
 
     // Windows come and go under the test's feet (boxes, Qt's helper windows): a request about
@@ -123,7 +135,8 @@ TDemo::TDemo(TOptions Options) : FOptions(std::move(Options)) {
             // A sanitizer's runtime must stay the first library of a sanitized program, and
             // what is already preloaded (the sanitizer run keeps the GL driver loaded) stays.
             std::string Preload = Probe;
-            if (const char* Before = std::getenv("LD_PRELOAD"); Before && *Before) Preload += std::string(":") + Before;
+            if (const char* Before = std::getenv("LD_PRELOAD"); Before && *Before)
+                Preload += std::string(":") + Before;
             const std::string Runtime = SanitizerRuntime();
             if (!Runtime.empty()) Preload = Runtime + ":" + Preload;
             setenv("LD_PRELOAD", Preload.c_str(), 1);
@@ -164,7 +177,9 @@ int TDemo::WaitExit(std::chrono::milliseconds Timeout) {
     return WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1;
 }
 
-std::string TDemo::WindowName(Window W) { return FX.Name(W); }
+std::string TDemo::WindowName(Window W) {
+    return FX.Name(W);
+}
 
 Window TDemo::FindMainWindow() {
     for (Window W : FX.Windows()) {
@@ -224,9 +239,13 @@ void TDemo::MoveTo(int X, int Y) {
     FX.MovePointer(Cx + X, Cy + Y);
 }
 
-void TDemo::Press(unsigned Button) { FX.Button(Button, true); }
+void TDemo::Press(unsigned Button) {
+    FX.Button(Button, true);
+}
 
-void TDemo::Release(unsigned Button) { FX.Button(Button, false); }
+void TDemo::Release(unsigned Button) {
+    FX.Button(Button, false);
+}
 
 void TDemo::Click(int X, int Y, unsigned Button) {
     MoveTo(X, Y);
@@ -276,7 +295,9 @@ void TDemo::Focus() {
     Sleep(std::chrono::milliseconds(100));
 }
 
-void TDemo::Key(unsigned long KeySym, const std::vector<unsigned long>& Modifiers) { FX.Tap(KeySym, Modifiers); }
+void TDemo::Key(unsigned long KeySym, const std::vector<unsigned long>& Modifiers) {
+    FX.Tap(KeySym, Modifiers);
+}
 
 TCamera TDemo::Camera() {
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
@@ -284,8 +305,8 @@ TCamera TDemo::Camera() {
         TCamera C;
         unsigned long long Head = 0, Tail = 0;
         double X = 0, Y = 0, Phi = 0, Theta = 0;
-        if (std::sscanf(Text.c_str(), "%llu frames %llu r %lf x %lf y %lf phi %lf theta %lf %llu", &Head, &C.Frames,
-                        &C.R, &X, &Y, &Phi, &Theta, &Tail) == 8 &&
+        if (std::sscanf(Text.c_str(), "%llu frames %llu r %lf x %lf y %lf phi %lf theta %lf %llu", &Head,
+                        &C.Frames, &C.R, &X, &Y, &Phi, &Theta, &Tail) == 8 &&
             Head == Tail && Head == C.Frames) {
             C.X = static_cast<float>(X);
             C.Y = static_cast<float>(Y);
@@ -319,9 +340,13 @@ bool TDemo::WaitFrames(unsigned long long Count, std::chrono::milliseconds Timeo
     return WaitFor([&] { return Camera().Frames >= Count; }, Timeout);
 }
 
-std::vector<std::string> TDemo::Boxes() { return Lines(ReadFile(FBoxFile)); }
+std::vector<std::string> TDemo::Boxes() {
+    return Lines(ReadFile(FBoxFile));
+}
 
-std::string TDemo::Log() { return ReadFile(FLogFile); }
+std::string TDemo::Log() {
+    return ReadFile(FLogFile);
+}
 
 }  // namespace Demo
 
@@ -348,13 +373,15 @@ TCamera TurnTo(TDemo& Program, double Phi, double Theta) {
     for (int Round = 0; Round < 8; ++Round) {
         const double DPhi = std::clamp(AngleTo(C.Phi, Phi), -80.0, 80.0);
         const double DTheta = std::clamp(AngleTo(C.Theta, Theta), -80.0, 80.0);
-        const int Dx = static_cast<int>(std::lround(DPhi * 5)), Dy = static_cast<int>(std::lround(DTheta * 5));
+        const int Dx = static_cast<int>(std::lround(DPhi * 5)),
+                  Dy = static_cast<int>(std::lround(DTheta * 5));
         if (Dx == 0 && Dy == 0) break;
         const int FromX = Dx > 0 ? 20 : W - 20, FromY = Dy > 0 ? 20 : H - 20;
         Program.Drag(1, FromX, FromY, FromX + Dx, FromY + Dy);
         C = Program.WaitQuiet();
         if (std::getenv("KADRANT_TEST_VERBOSE"))
-            std::fprintf(stderr, "turn: drag %d,%d -> phi %g theta %g frames %llu\n", Dx, Dy, C.Phi, C.Theta, C.Frames);
+            std::fprintf(stderr, "turn: drag %d,%d -> phi %g theta %g frames %llu\n", Dx, Dy, C.Phi, C.Theta,
+                         C.Frames);
     }
     return C;
 }

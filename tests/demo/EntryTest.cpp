@@ -140,8 +140,8 @@ TEST(EntryTest, TheDemoIgnoresItsCommandLine) {
         ASSERT_EQ(Shown.Picture.Width, Plain.Picture.Width);
         ASSERT_EQ(Shown.Picture.Height, Plain.Picture.Height);
         EXPECT_LT(LargestBlockDifference(Shown.Picture, Plain.Picture), 8.0)
-            << "camera " << Shown.Camera.Phi << "," << Shown.Camera.Theta << " against "
-            << Plain.Camera.Phi << "," << Plain.Camera.Theta;
+            << "camera " << Shown.Camera.Phi << "," << Shown.Camera.Theta << " against " << Plain.Camera.Phi
+            << "," << Plain.Camera.Theta;
         EXPECT_NEAR(Shown.Picture.MeanLuminance(), Plain.Picture.MeanLuminance(), 2.0);
     }
 }

@@ -25,13 +25,16 @@ int Count(const TImage& Image, bool (*Test)(TRgb)) {
     return N;
 }
 
-TRgb Corner(const TImage& Image) { return Image.At(4, 4); }
+TRgb Corner(const TImage& Image) {
+    return Image.At(4, 4);
+}
 
 class KeysTest : public TDemoTest {
 protected:
     void SetUp() override { StartOnAStillPicture(); }
     // Presses the key and waits for the frames it must render; the picture afterwards.
-    TImage Press(unsigned long KeySym, const std::vector<unsigned long>& Modifiers, unsigned long long Frames) {
+    TImage Press(unsigned long KeySym, const std::vector<unsigned long>& Modifiers,
+                 unsigned long long Frames) {
         const unsigned long long Before = Program->WaitQuiet(std::chrono::milliseconds(150)).Frames;
         Program->Key(KeySym, Modifiers);
         EXPECT_TRUE(Program->WaitFrames(Before + Frames)) << "frames rendered";
@@ -158,15 +161,17 @@ TEST_F(KeysTest, PlusAndMinusChangeTheAmbientLightWithinZeroToOne) {
 }
 
 TEST_F(KeysTest, F1ShowsTheHelpTextAndEscEndsTheProgramWithZero) {
-    const std::optional<std::string> Version = VersionInCaption(Program->WindowName(Program->WaitMainWindow()));
+    const std::optional<std::string> Version =
+        VersionInCaption(Program->WindowName(Program->WaitMainWindow()));
     ASSERT_TRUE(Version);
     Press(XK_F1, {}, 1);
     ASSERT_TRUE(WaitFor([&] { return !Program->Boxes().empty(); }, std::chrono::seconds(30)));
     const std::string Glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
-    const std::string Expected =
-        "TKadrant\t64\tKadrant 1.1\\n\\nOpenGL, wersja " + *Version + "\\nGLU, wersja " + Glu +
-        "\\n\\n+/- - Jasność światła otoczenia\\nstrzałki - ruch obiektu\\n\\nQ - Animacja\\nB - Alpha blending\\n"
-        "A - Antyaliasing\\nM - Mgła\\nN - Nieruchomy pokój\\nT - Teksturowanie";
+    const std::string Expected = "TKadrant\t64\tKadrant 1.1\\n\\nOpenGL, wersja " + *Version +
+                                 "\\nGLU, wersja " + Glu +
+                                 "\\n\\n+/- - Jasność światła otoczenia\\nstrzałki - ruch obiektu\\n\\nQ - "
+                                 "Animacja\\nB - Alpha blending\\n"
+                                 "A - Antyaliasing\\nM - Mgła\\nN - Nieruchomy pokój\\nT - Teksturowanie";
     ASSERT_EQ(Program->Boxes().size(), 1u);
     EXPECT_EQ(Program->Boxes()[0], Expected);
 

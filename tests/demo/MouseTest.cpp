@@ -126,7 +126,8 @@ TEST_F(MouseTest, WheelStepsMoveTheCameraByATenth) {
     const TImage Far = Program->Capture();
     EXPECT_LT(LitPixels(Far), LitPixels(Near) * 9 / 10) << "farther away the scene is smaller";
     Program->Wheel(false, 3);
-    const float Expected = static_cast<float>(static_cast<float>(static_cast<float>(12.1f * 0.9) * 0.9) * 0.9);
+    const float Expected =
+        static_cast<float>(static_cast<float>(static_cast<float>(12.1f * 0.9) * 0.9) * 0.9);
     EXPECT_FLOAT_EQ(static_cast<float>(Program->WaitQuiet().R), Expected);
     EXPECT_GT(LitPixels(Program->Capture()), LitPixels(Near)) << "nearer the scene is larger";
 }

@@ -59,12 +59,17 @@ std::set<std::string> CheckTextures(const TImage& Last, const TView& View) {
         Checked.insert(Face.Name);
         SCOPED_TRACE(Face.Name);
         for (double S : {0.25, 0.5, 0.75}) {
-            EXPECT_GE(Around(Last, *View.Project(Face.At(S, BarT)), IsGreen), 5) << "no bar at the top, s " << S;
-            EXPECT_EQ(Around(Last, *View.Project(Face.At(S, 1 - BarT)), IsGreen), 0) << "a bar at the bottom, s " << S;
+            EXPECT_GE(Around(Last, *View.Project(Face.At(S, BarT)), IsGreen), 5)
+                << "no bar at the top, s " << S;
+            EXPECT_EQ(Around(Last, *View.Project(Face.At(S, 1 - BarT)), IsGreen), 0)
+                << "a bar at the bottom, s " << S;
         }
-        EXPECT_GE(Around(Last, *View.Project(Face.At(SquareS, SquareT)), IsMagenta), 5) << "no square at the top left";
-        EXPECT_EQ(Around(Last, *View.Project(Face.At(1 - SquareS, SquareT)), IsMagenta), 0) << "square mirrored";
-        EXPECT_EQ(Around(Last, *View.Project(Face.At(SquareS, 1 - SquareT)), IsMagenta), 0) << "square upside down";
+        EXPECT_GE(Around(Last, *View.Project(Face.At(SquareS, SquareT)), IsMagenta), 5)
+            << "no square at the top left";
+        EXPECT_EQ(Around(Last, *View.Project(Face.At(1 - SquareS, SquareT)), IsMagenta), 0)
+            << "square mirrored";
+        EXPECT_EQ(Around(Last, *View.Project(Face.At(SquareS, 1 - SquareT)), IsMagenta), 0)
+            << "square upside down";
     }
     return Checked;
 }
@@ -109,7 +114,8 @@ TEST_F(PictureTest, FromAboveTexturesStandUprightUnmirroredOverATranslucentCheck
     for (int I = 0; I < 8; ++I) {
         for (int J = 0; J < 8; ++J) {
             const auto P = View.Project(FloorCellCentre(I, J));
-            if (!P || Cube.Holds(*P) || Mirror.Holds(*P) || !Last.Inside(static_cast<int>(P->X), static_cast<int>(P->Y)))
+            if (!P || Cube.Holds(*P) || Mirror.Holds(*P) ||
+                !Last.Inside(static_cast<int>(P->X), static_cast<int>(P->Y)))
                 continue;
             ++Cells;
             const TRgb Pixel = Last.At(static_cast<int>(P->X), static_cast<int>(P->Y));
@@ -135,7 +141,8 @@ TEST_F(PictureTest, FromAboveTexturesStandUprightUnmirroredOverATranslucentCheck
                 Point.Y = -Point.Y;  // mirrored in the floor plane
                 if (View.Facing(Point, Face.Normal) < 0.2) continue;
                 const auto P = View.Project(Point);
-                if (!P || Cube.Holds(*P) || !Last.Inside(static_cast<int>(P->X), static_cast<int>(P->Y))) continue;
+                if (!P || Cube.Holds(*P) || !Last.Inside(static_cast<int>(P->X), static_cast<int>(P->Y)))
+                    continue;
                 // Keep off the outline itself, where a pixel may go either way.
                 const bool In = InsideFloorOutline(View, *P);
                 bool Near = false;
@@ -149,7 +156,8 @@ TEST_F(PictureTest, FromAboveTexturesStandUprightUnmirroredOverATranslucentCheck
                     EXPECT_GT(Pixel.B, 8) << Face.Name << " s " << S << " t " << T << " inside the outline";
                 } else {
                     ++Outside;
-                    EXPECT_TRUE(IsBlackish(Pixel)) << Face.Name << " s " << S << " t " << T << " outside the outline";
+                    EXPECT_TRUE(IsBlackish(Pixel))
+                        << Face.Name << " s " << S << " t " << T << " outside the outline";
                 }
             }
         }
@@ -161,7 +169,8 @@ TEST_F(PictureTest, FromAboveTexturesStandUprightUnmirroredOverATranslucentCheck
     const TCamera Back = TurnTo(*Program, 215, 30);
     ASSERT_NEAR(AngleTo(Back.Phi, 215), 0, 1.0);
     Last = Program->Capture();
-    for (const std::string& Face : CheckTextures(Last, TView(Back, Last.Width, Last.Height))) Faces.insert(Face);
+    for (const std::string& Face : CheckTextures(Last, TView(Back, Last.Width, Last.Height)))
+        Faces.insert(Face);
     EXPECT_EQ(Faces.size(), 4u) << "every side face seen";
 }
 

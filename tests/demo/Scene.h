@@ -15,10 +15,18 @@ namespace Demo {
 struct TVec {
     double X = 0, Y = 0, Z = 0;
 };
-inline TVec operator+(TVec A, TVec B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
-inline TVec operator-(TVec A, TVec B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-inline TVec operator*(double K, TVec A) { return {K * A.X, K * A.Y, K * A.Z}; }
-inline double Dot(TVec A, TVec B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+inline TVec operator+(TVec A, TVec B) {
+    return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
+}
+inline TVec operator-(TVec A, TVec B) {
+    return {A.X - B.X, A.Y - B.Y, A.Z - B.Z};
+}
+inline TVec operator*(double K, TVec A) {
+    return {K * A.X, K * A.Y, K * A.Z};
+}
+inline double Dot(TVec A, TVec B) {
+    return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
+}
 
 struct TPoint {
     double X = 0, Y = 0;  // client pixels, y downwards
@@ -88,7 +96,9 @@ constexpr double BarT = 0.055;
 constexpr double SquareS = 0.186, SquareT = 0.28;
 
 // The floor: 8 x 8 cells of 0.5 from -2 to 2 in x and z, in the plane y = 0.
-inline TVec FloorCellCentre(int I, int J) { return {-2 + 0.5 * I + 0.25, 0, -2 + 0.5 * J + 0.25}; }
+inline TVec FloorCellCentre(int I, int J) {
+    return {-2 + 0.5 * I + 0.25, 0, -2 + 0.5 * J + 0.25};
+}
 
 // Whether a client point lies inside the convex outline of the projected floor.
 inline bool InsideFloorOutline(const TView& View, TPoint P) {

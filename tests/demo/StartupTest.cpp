@@ -90,10 +90,12 @@ TEST(StartupTest, WithoutItsTexturesItShowsThreeBoxesBeforeTheFormAndThenAWhiteC
         EXPECT_EQ(Line.substr(Line.size() - Expected.size()), Expected) << Line;
         // The box is on the screen and the form is not yet.
         std::vector<Window> Others;
-        ASSERT_TRUE(WaitFor([&] { return !(Others = Program.OtherWindows()).empty(); }, std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            WaitFor([&] { return !(Others = Program.OtherWindows()).empty(); }, std::chrono::seconds(30)));
         EXPECT_EQ(Program.FindMainWindow(), 0u) << "the form opened before the box was closed";
         if (std::getenv("KADRANT_TEST_VERBOSE"))
-            for (Window W : Others) std::fprintf(stderr, "box window 0x%lx '%s'\n", W, Program.WindowName(W).c_str());
+            for (Window W : Others)
+                std::fprintf(stderr, "box window 0x%lx '%s'\n", W, Program.WindowName(W).c_str());
         // Return presses the box's OK button once the box has the keyboard.
         const Window Box = Others.front();
         const auto Gone = [&] {
@@ -163,8 +165,10 @@ TEST(StartupTest, WithoutARenderingContextItStillOpensWithNoVersionInItsCaption)
     EXPECT_EQ(Program.WindowName(Main), "Kadrant, OpenGL ,   F1 - Pomoc");
     bool Reported = false;
     for (const std::string& Box : Program.Boxes()) {
-        EXPECT_EQ(Box.find("Brak pliku tekstury"), std::string::npos) << "the textures are still read: " << Box;
-        Reported = Reported || Box.find("Nie udało się pobrać uchwytu kontekstu grafiki") != std::string::npos;
+        EXPECT_EQ(Box.find("Brak pliku tekstury"), std::string::npos)
+            << "the textures are still read: " << Box;
+        Reported =
+            Reported || Box.find("Nie udało się pobrać uchwytu kontekstu grafiki") != std::string::npos;
     }
     EXPECT_TRUE(Reported);
     Program.Focus();

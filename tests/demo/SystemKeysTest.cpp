@@ -128,12 +128,9 @@ TEST_F(SystemKeys, WithoutAWindowManagerDragsWithASideButtonHeldDoNothing) {
         unsigned Button;  // dragged with
     };
     const std::vector<TDrag> Cases = {
-        {"left drag with side button 1", 8, 1},
-        {"left drag with side button 2", 9, 1},
-        {"right drag with side button 1", 8, 3},
-        {"right drag with side button 2", 9, 3},
-        {"side button 1 alone", 0, 8},
-        {"side button 2 alone", 0, 9},
+        {"left drag with side button 1", 8, 1},  {"left drag with side button 2", 9, 1},
+        {"right drag with side button 1", 8, 3}, {"right drag with side button 2", 9, 3},
+        {"side button 1 alone", 0, 8},           {"side button 2 alone", 0, 9},
     };
     const TCamera Before = Program->WaitQuiet(std::chrono::milliseconds(150));
     for (const TDrag& Case : Cases) {

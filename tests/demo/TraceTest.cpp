@@ -37,7 +37,8 @@ void Floor(TCalls& Out) {
             Out.push_back("glBegin(mode = GL_QUADS)");
             Out.push_back((I + J) % 2 == 0 ? "glColor4f(red = 1, green = 1, blue = 0, alpha = 0.3)"
                                            : "glColor4f(red = 1, green = 0, blue = 0, alpha = 0.3)");
-            for (const auto& [X, Z] : {std::pair{X0, Z1}, std::pair{X1, Z1}, std::pair{X1, Z0}, std::pair{X0, Z0}})
+            for (const auto& [X, Z] :
+                 {std::pair{X0, Z1}, std::pair{X1, Z1}, std::pair{X1, Z0}, std::pair{X0, Z0}})
                 Out.push_back("glVertex3f(x = " + X + ", y = 0, z = " + Z + ")");
             Out.push_back("glEnd()");
         }
@@ -72,7 +73,8 @@ void Cube(TCalls& Out, const std::string Names[3]) {
         Out.push_back("glBindTexture(target = GL_TEXTURE_2D, texture = " + Names[Group] + ")");
         Out.push_back("glBegin(mode = GL_QUADS)");
         for (int R = Group * 8; R < Group * 8 + 8; ++R) {
-            if (Rows[R].Normal >= 0) Out.push_back(std::string("glNormal3f(nx = ") + Normals[Rows[R].Normal] + ")");
+            if (Rows[R].Normal >= 0)
+                Out.push_back(std::string("glNormal3f(nx = ") + Normals[Rows[R].Normal] + ")");
             Out.push_back(std::string("glTexCoord2f(s = ") + Rows[R].TexCoord + ")");
             Out.push_back(std::string("glVertex3f(x = ") + Rows[R].Vertex + ")");
         }
@@ -125,8 +127,8 @@ TCalls ExpectedFrame(const std::string Names[3]) {
                              "glStencilOp(fail = GL_KEEP, zfail = GL_KEEP, zpass = GL_KEEP)",
                              // GL_CLIP_PLANE0: apitrace names the value by its later alias
                              "glEnable(cap = GL_CLIP_DISTANCE0)",
-                             "glClipPlane(plane = GL_CLIP_DISTANCE0, equation = {0, -1, 0, 0})", "glPushMatrix()",
-                             "glScalef(x = 1, y = -1, z = 1)"})
+                             "glClipPlane(plane = GL_CLIP_DISTANCE0, equation = {0, -1, 0, 0})",
+                             "glPushMatrix()", "glScalef(x = 1, y = -1, z = 1)"})
         F.push_back(Call);
     Object(F, Names);
     F.push_back("glPopMatrix()");
@@ -142,7 +144,7 @@ TCalls ExpectedFrame(const std::string Names[3]) {
 }
 
 struct TTrace {
-    TCalls Calls;                  // every call without its number, in order
+    TCalls Calls;                    // every call without its number, in order
     std::vector<std::size_t> Swaps;  // indices of the buffer swaps
 };
 
@@ -160,7 +162,8 @@ TTrace ReadDump(const std::string& Path) {
 }
 
 // Compares a frame's calls with the expected ones; the angles of the two rotations go to Angles.
-::testing::AssertionResult SameFrame(const TCalls& Actual, const TCalls& Expected, std::vector<double>& Angles) {
+::testing::AssertionResult SameFrame(const TCalls& Actual, const TCalls& Expected,
+                                     std::vector<double>& Angles) {
     static const std::regex Rotation(R"(^glRotatef\(angle = ([-0-9.e+]+), (.*)\)$)");
     for (std::size_t I = 0; I < std::max(Actual.size(), Expected.size()); ++I) {
         const std::string A = I < Actual.size() ? Actual[I] : "(nothing)";
@@ -171,7 +174,9 @@ TTrace ReadDump(const std::string& Path) {
             Angles.push_back(std::stod(M[1]));
             continue;
         }
-        if (A != E) return ::testing::AssertionFailure() << "call " << I << " of the frame: " << A << "\n  expected " << E;
+        if (A != E)
+            return ::testing::AssertionFailure()
+                   << "call " << I << " of the frame: " << A << "\n  expected " << E;
     }
     return ::testing::AssertionSuccess();
 }
@@ -208,7 +213,8 @@ TEST(TraceTest, TheCallStreamFollowsTheScenesTables) {
         Program.Key(XK_Escape);
         ASSERT_EQ(Program.WaitExit(std::chrono::seconds(30)), 0) << Program.Log();
     }
-    ASSERT_EQ(std::system(("apitrace dump --color=never '" + TraceFile + "' > '" + DumpFile + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("apitrace dump --color=never '" + TraceFile + "' > '" + DumpFile + "'").c_str()),
+              0);
     const TTrace T = ReadDump(DumpFile);
     ASSERT_GT(T.Swaps.size(), 20u);
 
@@ -232,7 +238,8 @@ TEST(TraceTest, TheCallStreamFollowsTheScenesTables) {
     const std::size_t LastEnd = Find(T.Calls, "glFlush()", LastStart);
     EXPECT_TRUE(SameFrame(Slice(T, LastStart, LastEnd + 1), ExpectedFrame(Zero), Angles));
     // The ambient light of 0.5 gives the two lights again, in their order.
-    const std::size_t Ambient = Find(T.Calls, "glLightModelfv(pname = GL_LIGHT_MODEL_AMBIENT, params = {0.5, 0.5, 0.5, 1})");
+    const std::size_t Ambient =
+        Find(T.Calls, "glLightModelfv(pname = GL_LIGHT_MODEL_AMBIENT, params = {0.5, 0.5, 0.5, 1})");
     ASSERT_LT(Ambient, Gen);
     const TCalls Lights = {
         "glLightfv(light = GL_LIGHT1, pname = GL_DIFFUSE, params = {0.5, 0.5, 0.5, 1})",
@@ -253,13 +260,18 @@ TEST(TraceTest, TheCallStreamFollowsTheScenesTables) {
         At = Find(T.Calls, "glBindTexture(", At + 1);
         ASSERT_LT(At + 2, T.Calls.size());
         EXPECT_EQ(T.Calls[At], std::string("glBindTexture(target = GL_TEXTURE_2D, texture = ") + Name + ")");
-        EXPECT_EQ(T.Calls[At + 1], "glTexParameteri(target = GL_TEXTURE_2D, pname = GL_TEXTURE_MAG_FILTER, param = GL_LINEAR)");
-        EXPECT_EQ(T.Calls[At + 2], "glTexParameteri(target = GL_TEXTURE_2D, pname = GL_TEXTURE_MIN_FILTER, param = GL_LINEAR)");
+        EXPECT_EQ(
+            T.Calls[At + 1],
+            "glTexParameteri(target = GL_TEXTURE_2D, pname = GL_TEXTURE_MAG_FILTER, param = GL_LINEAR)");
+        EXPECT_EQ(
+            T.Calls[At + 2],
+            "glTexParameteri(target = GL_TEXTURE_2D, pname = GL_TEXTURE_MIN_FILTER, param = GL_LINEAR)");
         const std::size_t Level0 = Find(T.Calls, "glTexImage2D(target = GL_TEXTURE_2D, level = 0,", At);
         ASSERT_LT(Level0, T.Calls.size());
-        EXPECT_EQ(T.Calls[Level0].rfind("glTexImage2D(target = GL_TEXTURE_2D, level = 0, internalformat = 3, width = 256, "
-                                        "height = 256, border = 0, format = GL_RGBA, type = GL_UNSIGNED_BYTE, pixels = blob(",
-                                        0),
+        EXPECT_EQ(T.Calls[Level0].rfind(
+                      "glTexImage2D(target = GL_TEXTURE_2D, level = 0, internalformat = 3, width = 256, "
+                      "height = 256, border = 0, format = GL_RGBA, type = GL_UNSIGNED_BYTE, pixels = blob(",
+                      0),
                   0u)
             << T.Calls[Level0];
         EXPECT_LT(Level0, Find(T.Calls, "glXSwapBuffers(", Gen)) << "before the next frame";
@@ -293,7 +305,8 @@ TEST(TraceTest, TheCallStreamFollowsTheScenesTables) {
     const std::size_t SmoothAt = Find(T.Calls, "glEnable(cap = GL_POINT_SMOOTH)");
     ASSERT_LT(SmoothAt, T.Calls.size());
     const TCalls KeyA = {"glEnable(cap = GL_POINT_SMOOTH)", "glEnable(cap = GL_LINE_SMOOTH)",
-                         "glEnable(cap = GL_POLYGON_SMOOTH)", "glClearColor(red = 0, green = 0, blue = 0, alpha = 0)"};
+                         "glEnable(cap = GL_POLYGON_SMOOTH)",
+                         "glClearColor(red = 0, green = 0, blue = 0, alpha = 0)"};
     EXPECT_EQ(Slice(T, SmoothAt, SmoothAt + KeyA.size()), KeyA);
     // Every frame ends with blending off, so B finds it off and switches it on.
     const std::size_t Frame = Find(T.Calls, "glXSwapBuffers(", SmoothAt);

@@ -121,7 +121,8 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
          "CreateForm used the table of TIntermediate. Declare static const TPublished& Published() in "
          "TDescendant, returning a table named \"TDescendant\" whose parent is TIntermediate::Published()."},
         {"a table under another name", Create<TWrongName>,
-         "TWrongName: no form resource TWRONG: the published table of TWrongName is named \"TWrong\". Name it "
+         "TWrongName: no form resource TWRONG: the published table of TWrongName is named \"TWrong\". Name "
+         "it "
          "\"TWrongName\" in TWrongName::Published()."},
         {"no kadrant_add_forms",
          [] {

@@ -420,15 +420,19 @@ TEST_F(KadrantForm, LightingAndFogStateAfterConstruction) {
     const struct {
         GLenum Capability;
         bool Enabled;
-    } Capabilities[] = {{GL_LIGHTING, true}, {GL_COLOR_MATERIAL, true}, {GL_BLEND, true},
+    } Capabilities[] = {{GL_LIGHTING, true},   {GL_COLOR_MATERIAL, true}, {GL_BLEND, true},
                         {GL_DEPTH_TEST, true}, {GL_FOG, false},           {GL_LIGHT0, false}};
-    for (const auto& C : Capabilities) EXPECT_EQ(glIsEnabled(C.Capability) == GL_TRUE, C.Enabled) << C.Capability;
+    for (const auto& C : Capabilities)
+        EXPECT_EQ(glIsEnabled(C.Capability) == GL_TRUE, C.Enabled) << C.Capability;
     const struct {
         GLenum Name;
         GLint Value;
-    } Integers[] = {{GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK}, {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
-                    {GL_BLEND_SRC, GL_SRC_ALPHA},                {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA},
-                    {GL_FOG_MODE, GL_LINEAR},                    {GL_MATRIX_MODE, GL_MODELVIEW}};
+    } Integers[] = {{GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK},
+                    {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+                    {GL_BLEND_SRC, GL_SRC_ALPHA},
+                    {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA},
+                    {GL_FOG_MODE, GL_LINEAR},
+                    {GL_MATRIX_MODE, GL_MODELVIEW}};
     for (const auto& Integer : Integers) {
         GLint I = 0;
         glGetIntegerv(Integer.Name, &I);

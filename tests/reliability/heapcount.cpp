@@ -61,43 +61,36 @@ constexpr size_t kDirSize = size_t(1) << (47 - kBlockShift);
 constexpr size_t kSlotsPerBlock = size_t(1) << (kBlockShift - 4);
 std::uint8_t* Dir[kDirSize];
 
-std::uint8_t* Block(uintptr_t P, bool Create)
-{
+std::uint8_t* Block(uintptr_t P, bool Create) {
     size_t D = (P >> kBlockShift) & (kDirSize - 1);
     std::uint8_t* B = __atomic_load_n(&Dir[D], __ATOMIC_ACQUIRE);
-    if (B || !Create)
-        return B;
-    void* M = mmap(nullptr, kSlotsPerBlock / 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
-    if (M == MAP_FAILED)
-        return nullptr;
+    if (B || !Create) return B;
+    void* M = mmap(nullptr, kSlotsPerBlock / 4, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (M == MAP_FAILED) return nullptr;
     std::uint8_t* Expected = nullptr;
-    if (!__atomic_compare_exchange_n(&Dir[D], &Expected, static_cast<std::uint8_t*>(M), false, __ATOMIC_ACQ_REL,
-                                     __ATOMIC_ACQUIRE)) {
+    if (!__atomic_compare_exchange_n(&Dir[D], &Expected, static_cast<std::uint8_t*>(M), false,
+                                     __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
         munmap(M, kSlotsPerBlock / 4);
         return Expected;
     }
     return static_cast<std::uint8_t*>(M);
 }
 
-void Mark(void* Ptr, unsigned Cat)
-{
+void Mark(void* Ptr, unsigned Cat) {
     uintptr_t P = reinterpret_cast<uintptr_t>(Ptr);
     std::uint8_t* B = Block(P, true);
-    if (!B)
-        return;
+    if (!B) return;
     size_t Slot = (P >> 4) & (kSlotsPerBlock - 1);
     unsigned Shift = static_cast<unsigned>(Slot & 3) * 2;
     __atomic_fetch_and(&B[Slot >> 2], static_cast<std::uint8_t>(~(3u << Shift)), __ATOMIC_RELAXED);
     __atomic_fetch_or(&B[Slot >> 2], static_cast<std::uint8_t>(Cat << Shift), __ATOMIC_RELAXED);
 }
 
-unsigned Unmark(void* Ptr)
-{
+unsigned Unmark(void* Ptr) {
     uintptr_t P = reinterpret_cast<uintptr_t>(Ptr);
     std::uint8_t* B = Block(P, false);
-    if (!B)
-        return kUntracked;
+    if (!B) return kUntracked;
     size_t Slot = (P >> 4) & (kSlotsPerBlock - 1);
     unsigned Shift = static_cast<unsigned>(Slot & 3) * 2;
     std::uint8_t Old =
@@ -119,22 +112,21 @@ struct TTable {
 TTable* Table = nullptr;  // immutable once published; replaced (and the old one kept) on a load
 pthread_mutex_t TableLock = PTHREAD_MUTEX_INITIALIZER;
 
-bool Contains(const char* Name, const char* Part) { return std::strstr(Name, Part) != nullptr; }
+bool Contains(const char* Name, const char* Part) {
+    return std::strstr(Name, Part) != nullptr;
+}
 
-unsigned CategoryOf(const char* Name)
-{
-    if (!Name || !*Name)
-        return kProgram;  // the main executable
-    static const char* const Driver[] = {"libgallium", "_dri.so", "libLLVM", "libGLX_mesa", "libEGL_mesa",
-                                         "libglapi", "libGLdispatch", "libGLX.so", "libEGL.so", "libOpenGL.so",
-                                         "libGL.so", "libGLU.so", "libdrm", "libxshmfence"};
+unsigned CategoryOf(const char* Name) {
+    if (!Name || !*Name) return kProgram;  // the main executable
+    static const char* const Driver[] = {
+        "libgallium", "_dri.so",   "libLLVM",      "libGLX_mesa", "libEGL_mesa", "libglapi", "libGLdispatch",
+        "libGLX.so",  "libEGL.so", "libOpenGL.so", "libGL.so",    "libGLU.so",   "libdrm",   "libxshmfence"};
     for (const char* D : Driver)
-        if (Contains(Name, D))
-            return kDriver;
-    static const char* const Runtime[] = {"/libc.so", "/libstdc++.so", "/libgcc_s.so", "/libm.so", "/ld-linux"};
+        if (Contains(Name, D)) return kDriver;
+    static const char* const Runtime[] = {"/libc.so", "/libstdc++.so", "/libgcc_s.so", "/libm.so",
+                                          "/ld-linux"};
     for (const char* R : Runtime)
-        if (Contains(Name, R))
-            return kRuntime;
+        if (Contains(Name, R)) return kRuntime;
     return kOther;
 }
 
@@ -143,8 +135,7 @@ struct TBuild {
     size_t Capacity;
 };
 
-int Collect(struct dl_phdr_info* Info, size_t, void* Data)
-{
+int Collect(struct dl_phdr_info* Info, size_t, void* Data) {
     TBuild* B = static_cast<TBuild*>(Data);
     B->T->Adds = Info->dlpi_adds;
     unsigned Cat = CategoryOf(Info->dlpi_name);
@@ -153,8 +144,7 @@ int Collect(struct dl_phdr_info* Info, size_t, void* Data)
     const uintptr_t Here = reinterpret_cast<uintptr_t>(&Collect);
     for (int I = 0; I < Info->dlpi_phnum; ++I) {
         const ElfW(Phdr)& H = Info->dlpi_phdr[I];
-        if (H.p_type != PT_LOAD || !(H.p_flags & PF_X) || B->T->Count >= B->Capacity)
-            continue;
+        if (H.p_type != PT_LOAD || !(H.p_flags & PF_X) || B->T->Count >= B->Capacity) continue;
         TRange& R = B->T->Ranges[B->T->Count++];
         R.Lo = Info->dlpi_addr + H.p_vaddr;
         R.Hi = R.Lo + H.p_memsz;
@@ -162,19 +152,16 @@ int Collect(struct dl_phdr_info* Info, size_t, void* Data)
         Self = Self || (R.Lo <= Here && Here < R.Hi);
     }
     if (Self)
-        for (size_t I = First; I < B->T->Count; ++I)
-            B->T->Ranges[I].Cat = kRuntime;
+        for (size_t I = First; I < B->T->Count; ++I) B->T->Ranges[I].Cat = kRuntime;
     return 0;
 }
 
-int ReadAdds(struct dl_phdr_info* Info, size_t, void* Data)
-{
+int ReadAdds(struct dl_phdr_info* Info, size_t, void* Data) {
     *static_cast<unsigned long long*>(Data) = Info->dlpi_adds;
     return 1;
 }
 
-void Rebuild()
-{
+void Rebuild() {
     pthread_mutex_lock(&TableLock);
     unsigned long long Adds = 0;
     dl_iterate_phdr(ReadAdds, &Adds);
@@ -201,10 +188,8 @@ void Rebuild()
 }
 
 // kUntracked when the address lies in no loaded object (generated code)
-unsigned Lookup(TTable* T, uintptr_t A)
-{
-    if (!T)
-        return kUntracked;
+unsigned Lookup(TTable* T, uintptr_t A) {
+    if (!T) return kUntracked;
     size_t Lo = 0, Hi = T->Count;
     while (Lo < Hi) {
         size_t Mid = (Lo + Hi) / 2;
@@ -216,8 +201,7 @@ unsigned Lookup(TTable* T, uintptr_t A)
     return Lo < T->Count && T->Ranges[Lo].Lo <= A ? T->Ranges[Lo].Cat : kUntracked;
 }
 
-unsigned Classify(uintptr_t A)
-{
+unsigned Classify(uintptr_t A) {
     unsigned Cat = Lookup(__atomic_load_n(&Table, __ATOMIC_ACQUIRE), A);
     if (Cat == kUntracked) {
         Rebuild();  // perhaps a library loaded since
@@ -229,10 +213,8 @@ unsigned Classify(uintptr_t A)
 __attribute__((tls_model("initial-exec"))) thread_local bool InHook = false;
 bool Ready = false;  // the unwinder is loaded
 
-unsigned Attribute(void* Caller)
-{
-    if (InHook)
-        return kOther;
+unsigned Attribute(void* Caller) {
+    if (InHook) return kOther;
     InHook = true;
     unsigned Cat = Classify(reinterpret_cast<uintptr_t>(Caller));
     if (Cat == kRuntime && Ready) {
@@ -253,10 +235,8 @@ unsigned Attribute(void* Caller)
     return Cat;
 }
 
-void Added(void* P, void* Caller)
-{
-    if (!P)
-        return;
+void Added(void* P, void* Caller) {
+    if (!P) return;
     unsigned Cat = Attribute(Caller);
     Mark(P, Cat);
     __atomic_add_fetch(&Shared->Live[Cat], malloc_usable_size(P), __ATOMIC_RELAXED);
@@ -264,26 +244,21 @@ void Added(void* P, void* Caller)
     __atomic_add_fetch(&Shared->Allocs[Cat], 1, __ATOMIC_RELAXED);
 }
 
-void Removed(void* P)
-{
-    if (!P)
-        return;
+void Removed(void* P) {
+    if (!P) return;
     unsigned Cat = Unmark(P);
-    if (Cat == kUntracked)
-        return;  // from before the shim counted
+    if (Cat == kUntracked) return;  // from before the shim counted
     __atomic_sub_fetch(&Shared->Live[Cat], malloc_usable_size(P), __ATOMIC_RELAXED);
     __atomic_sub_fetch(&Shared->Blocks[Cat], 1, __ATOMIC_RELAXED);
 }
 
-void* Aligned(size_t Alignment, size_t Size, void* Caller)
-{
+void* Aligned(size_t Alignment, size_t Size, void* Caller) {
     void* P = __libc_memalign(Alignment, Size);
     Added(P, Caller);
     return P;
 }
 
-__attribute__((constructor)) void Start()
-{
+__attribute__((constructor)) void Start() {
     Rebuild();
     void* Frames[2];
     backtrace(Frames, 2);  // loads the unwinder now, not inside an allocation
@@ -297,26 +272,21 @@ __attribute__((constructor)) void Start()
     }
 }
 
-void* New(size_t Size, void* Caller)
-{
+void* New(size_t Size, void* Caller) {
     void* P = __libc_malloc(Size ? Size : 1);
-    if (!P)
-        throw std::bad_alloc();
+    if (!P) throw std::bad_alloc();
     Added(P, Caller);
     return P;
 }
 
-void* NewAligned(size_t Size, std::align_val_t Al, void* Caller)
-{
+void* NewAligned(size_t Size, std::align_val_t Al, void* Caller) {
     void* P = __libc_memalign(static_cast<size_t>(Al), Size ? Size : 1);
-    if (!P)
-        throw std::bad_alloc();
+    if (!P) throw std::bad_alloc();
     Added(P, Caller);
     return P;
 }
 
-void Delete(void* P)
-{
+void Delete(void* P) {
     Removed(P);
     __libc_free(P);
 }
@@ -328,33 +298,30 @@ void Delete(void* P)
 
 extern "C" {
 
-KADRANT_EXPORT void* malloc(size_t Size)
-{
+KADRANT_EXPORT void* malloc(size_t Size) {
     void* P = __libc_malloc(Size);
     Added(P, KADRANT_CALLER);
     return P;
 }
 
-KADRANT_EXPORT void free(void* P) { Delete(P); }
+KADRANT_EXPORT void free(void* P) {
+    Delete(P);
+}
 
-KADRANT_EXPORT void* calloc(size_t N, size_t Size)
-{
+KADRANT_EXPORT void* calloc(size_t N, size_t Size) {
     void* P = __libc_calloc(N, Size);
     Added(P, KADRANT_CALLER);
     return P;
 }
 
-KADRANT_EXPORT void* realloc(void* Old, size_t Size)
-{
-    if (!Old)
-        return malloc(Size);
+KADRANT_EXPORT void* realloc(void* Old, size_t Size) {
+    if (!Old) return malloc(Size);
     // counted out before the call: the block may move or be freed
     unsigned Cat = Unmark(Old);
     size_t OldSize = malloc_usable_size(Old);
     void* P = __libc_realloc(Old, Size);
     if (!P && Size) {  // failed: the old block stays as it was
-        if (Cat != kUntracked)
-            Mark(Old, Cat);
+        if (Cat != kUntracked) Mark(Old, Cat);
         return nullptr;
     }
     if (Cat != kUntracked) {
@@ -365,8 +332,7 @@ KADRANT_EXPORT void* realloc(void* Old, size_t Size)
     return P;
 }
 
-KADRANT_EXPORT void* reallocarray(void* Old, size_t N, size_t Size)
-{
+KADRANT_EXPORT void* reallocarray(void* Old, size_t N, size_t Size) {
     size_t Bytes;
     if (__builtin_mul_overflow(N, Size, &Bytes)) {
         errno = ENOMEM;
@@ -375,77 +341,98 @@ KADRANT_EXPORT void* reallocarray(void* Old, size_t N, size_t Size)
     return realloc(Old, Bytes);
 }
 
-KADRANT_EXPORT void* memalign(size_t Alignment, size_t Size) { return Aligned(Alignment, Size, KADRANT_CALLER); }
-
-KADRANT_EXPORT void* aligned_alloc(size_t Alignment, size_t Size)
-{
+KADRANT_EXPORT void* memalign(size_t Alignment, size_t Size) {
     return Aligned(Alignment, Size, KADRANT_CALLER);
 }
 
-KADRANT_EXPORT int posix_memalign(void** Out, size_t Alignment, size_t Size)
-{
-    if (Alignment < sizeof(void*) || (Alignment & (Alignment - 1)))
-        return EINVAL;
+KADRANT_EXPORT void* aligned_alloc(size_t Alignment, size_t Size) {
+    return Aligned(Alignment, Size, KADRANT_CALLER);
+}
+
+KADRANT_EXPORT int posix_memalign(void** Out, size_t Alignment, size_t Size) {
+    if (Alignment < sizeof(void*) || (Alignment & (Alignment - 1))) return EINVAL;
     void* P = Aligned(Alignment, Size, KADRANT_CALLER);
-    if (!P)
-        return ENOMEM;
+    if (!P) return ENOMEM;
     *Out = P;
     return 0;
 }
 
-KADRANT_EXPORT void* valloc(size_t Size)
-{
+KADRANT_EXPORT void* valloc(size_t Size) {
     return Aligned(static_cast<size_t>(sysconf(_SC_PAGESIZE)), Size, KADRANT_CALLER);
 }
 
-KADRANT_EXPORT void* pvalloc(size_t Size)
-{
+KADRANT_EXPORT void* pvalloc(size_t Size) {
     size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     return Aligned(Page, (Size + Page - 1) & ~(Page - 1), KADRANT_CALLER);
 }
 
 }  // extern "C"
 
-KADRANT_EXPORT void* operator new(size_t Size) { return New(Size, KADRANT_CALLER); }
-KADRANT_EXPORT void* operator new[](size_t Size) { return New(Size, KADRANT_CALLER); }
-KADRANT_EXPORT void* operator new(size_t Size, const std::nothrow_t&) noexcept
-{
+KADRANT_EXPORT void* operator new(size_t Size) {
+    return New(Size, KADRANT_CALLER);
+}
+KADRANT_EXPORT void* operator new[](size_t Size) {
+    return New(Size, KADRANT_CALLER);
+}
+KADRANT_EXPORT void* operator new(size_t Size, const std::nothrow_t&) noexcept {
     void* P = __libc_malloc(Size ? Size : 1);
     Added(P, KADRANT_CALLER);
     return P;
 }
-KADRANT_EXPORT void* operator new[](size_t Size, const std::nothrow_t&) noexcept
-{
+KADRANT_EXPORT void* operator new[](size_t Size, const std::nothrow_t&) noexcept {
     void* P = __libc_malloc(Size ? Size : 1);
     Added(P, KADRANT_CALLER);
     return P;
 }
-KADRANT_EXPORT void* operator new(size_t Size, std::align_val_t Al) { return NewAligned(Size, Al, KADRANT_CALLER); }
-KADRANT_EXPORT void* operator new[](size_t Size, std::align_val_t Al)
-{
+KADRANT_EXPORT void* operator new(size_t Size, std::align_val_t Al) {
     return NewAligned(Size, Al, KADRANT_CALLER);
 }
-KADRANT_EXPORT void* operator new(size_t Size, std::align_val_t Al, const std::nothrow_t&) noexcept
-{
+KADRANT_EXPORT void* operator new[](size_t Size, std::align_val_t Al) {
+    return NewAligned(Size, Al, KADRANT_CALLER);
+}
+KADRANT_EXPORT void* operator new(size_t Size, std::align_val_t Al, const std::nothrow_t&) noexcept {
     void* P = __libc_memalign(static_cast<size_t>(Al), Size ? Size : 1);
     Added(P, KADRANT_CALLER);
     return P;
 }
-KADRANT_EXPORT void* operator new[](size_t Size, std::align_val_t Al, const std::nothrow_t&) noexcept
-{
+KADRANT_EXPORT void* operator new[](size_t Size, std::align_val_t Al, const std::nothrow_t&) noexcept {
     void* P = __libc_memalign(static_cast<size_t>(Al), Size ? Size : 1);
     Added(P, KADRANT_CALLER);
     return P;
 }
-KADRANT_EXPORT void operator delete(void* P) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete(void* P, size_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P, size_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete(void* P, const std::nothrow_t&) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P, const std::nothrow_t&) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete(void* P, std::align_val_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P, std::align_val_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete(void* P, size_t, std::align_val_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P, size_t, std::align_val_t) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete(void* P, std::align_val_t, const std::nothrow_t&) noexcept { Delete(P); }
-KADRANT_EXPORT void operator delete[](void* P, std::align_val_t, const std::nothrow_t&) noexcept { Delete(P); }
+KADRANT_EXPORT void operator delete(void* P) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete(void* P, size_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P, size_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete(void* P, const std::nothrow_t&) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P, const std::nothrow_t&) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete(void* P, std::align_val_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P, std::align_val_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete(void* P, size_t, std::align_val_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P, size_t, std::align_val_t) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete(void* P, std::align_val_t, const std::nothrow_t&) noexcept {
+    Delete(P);
+}
+KADRANT_EXPORT void operator delete[](void* P, std::align_val_t, const std::nothrow_t&) noexcept {
+    Delete(P);
+}

@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -59,12 +59,10 @@ struct TCount {
     unsigned First = 0;
 };
 
-bool ReadCount(const std::string& File, TCount& Count)
-{
+bool ReadCount(const std::string& File, TCount& Count) {
     std::ifstream In(File);
     std::string Line;
-    if (!std::getline(In, Line))
-        return false;
+    if (!std::getline(In, Line)) return false;
     TCount C;
     if (std::sscanf(Line.c_str(), "frames %llu errors %llu first %x", &C.Frames, &C.Errors, &C.First) != 3)
         return false;
@@ -81,11 +79,9 @@ struct THeap {
     unsigned long long Allocs[4] = {};
 };
 
-THeap ReadHeap(const std::string& File)
-{
+THeap ReadHeap(const std::string& File) {
     THeap H;
-    if (File.empty())
-        return H;
+    if (File.empty()) return H;
     std::ifstream In(File, std::ios::binary);
     char Magic[8] = {};
     std::uint64_t Words[12] = {};
@@ -101,30 +97,28 @@ THeap ReadHeap(const std::string& File)
     return H;
 }
 
-long Kb(unsigned long long Bytes) { return static_cast<long>(Bytes / 1024); }
+long Kb(unsigned long long Bytes) {
+    return static_cast<long>(Bytes / 1024);
+}
 
-std::string HeapText(const THeap& H)
-{
-    if (!H.Valid)
-        return "";
+std::string HeapText(const THeap& H) {
+    if (!H.Valid) return "";
     char Text[200];
-    std::snprintf(Text, sizeof Text, " heap program %ld kB (%llu blocks) driver %ld kB (%llu) other %ld kB (%llu)",
+    std::snprintf(Text, sizeof Text,
+                  " heap program %ld kB (%llu blocks) driver %ld kB (%llu) other %ld kB (%llu)",
                   Kb(H.Live[1]), H.Blocks[1], Kb(H.Live[2]), H.Blocks[2], Kb(H.Live[3]), H.Blocks[3]);
     return Text;
 }
 
 // Resident set in kB, or -1 when the process is gone or a zombie.
-long ResidentKb(long Pid)
-{
+long ResidentKb(long Pid) {
     std::ifstream In("/proc/" + std::to_string(Pid) + "/status");
     std::string Line;
     long Rss = -1;
     bool Zombie = false;
     while (std::getline(In, Line)) {
-        if (Line.rfind("State:", 0) == 0 && Line.find('Z') != std::string::npos)
-            Zombie = true;
-        if (Line.rfind("VmRSS:", 0) == 0)
-            Rss = std::strtol(Line.c_str() + 6, nullptr, 10);
+        if (Line.rfind("State:", 0) == 0 && Line.find('Z') != std::string::npos) Zombie = true;
+        if (Line.rfind("VmRSS:", 0) == 0) Rss = std::strtol(Line.c_str() + 6, nullptr, 10);
     }
     return Zombie ? -1 : Rss;
 }
@@ -158,13 +152,11 @@ private:
     unsigned long long FDriverMin = ~0ULL, FDriverMax = 0;  // the driver's live heap after the warm-up
 };
 
-bool TDriver::Geometry(int& X, int& Y, int& W, int& H)
-{
+bool TDriver::Geometry(int& X, int& Y, int& W, int& H) {
     return FX.ClientOnRoot(FOptions.Target, X, Y, W, H);
 }
 
-void TDriver::RandomPoint(int& X, int& Y)
-{
+void TDriver::RandomPoint(int& X, int& Y) {
     int Wx = 0, Wy = 0, W = 1, H = 1;
     Geometry(Wx, Wy, W, H);
     // keep clear of the border so that every event lands in the client area
@@ -173,31 +165,26 @@ void TDriver::RandomPoint(int& X, int& Y)
     Y = Wy + My + static_cast<int>(FRandom() % static_cast<unsigned>(std::max(1, H - 2 * My)));
 }
 
-void TDriver::Move(int X, int Y)
-{
+void TDriver::Move(int X, int Y) {
     FX.MovePointer(X, Y);
 }
 
-bool TDriver::Update()
-{
+bool TDriver::Update() {
     return ReadCount(FOptions.Counter, FCount);
 }
 
 // Paces the input by the program's own frames, so that the X queue never piles up: waits
 // until a frame newer than After has been presented (or the time is up; motion events may be
 // merged by the toolkit and then answer with fewer frames).
-void TDriver::WaitFrame(unsigned long long After, int TimeoutMs)
-{
+void TDriver::WaitFrame(unsigned long long After, int TimeoutMs) {
     auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
     while (std::chrono::steady_clock::now() < End) {
-        if (Update() && FCount.Frames > After)
-            return;
+        if (Update() && FCount.Frames > After) return;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
-void TDriver::Drag(unsigned Button)
-{
+void TDriver::Drag(unsigned Button) {
     int X, Y;
     RandomPoint(X, Y);
     Move(X, Y);
@@ -214,8 +201,7 @@ void TDriver::Drag(unsigned Button)
     FX.Button(Button, false);
 }
 
-void TDriver::Wheel()
-{
+void TDriver::Wheel() {
     int X, Y;
     RandomPoint(X, Y);
     Move(X, Y);
@@ -229,22 +215,19 @@ void TDriver::Wheel()
     }
 }
 
-void TDriver::Press(TKeySym Key, int TimeoutMs)
-{
+void TDriver::Press(TKeySym Key, int TimeoutMs) {
     unsigned long long Before = FCount.Frames;
     FX.Tap(Key);
     WaitFrame(Before, TimeoutMs);
 }
 
-void TDriver::Key()
-{
+void TDriver::Key() {
     Press(FKeys[FRandom() % FKeys.size()], 200);
 }
 
 // Gray code: step i flips the switch of its lowest set bit, so the walk passes through all
 // 2^n combinations, one key press apart, and ends where it began.
-void TDriver::CoverSwitches()
-{
+void TDriver::CoverSwitches() {
     std::vector<TKeySym> Switches;
     for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "a", "m", "n", "t"})
         Switches.push_back(XClient::TConnection::KeySymOf(Name));
@@ -263,8 +246,7 @@ void TDriver::CoverSwitches()
     }
 }
 
-int TDriver::Run()
-{
+int TDriver::Run() {
     if (!FX.Valid()) {
         std::fprintf(stderr, "xdrive: cannot open the display\n");
         return 2;
@@ -274,21 +256,18 @@ int TDriver::Run()
         return 2;
     }
     // the demo's bindings (digits, plus, minus, A, B, M, N, T) and a few keys without one
-    for (const char* Name : {"0", "1", "2", "3", "4", "5", "6", "7", "equal", "plus", "minus", "a", "b", "m",
-                             "n", "t", "q", "Up", "Left", "KP_1", "KP_Add"}) {
+    for (const char* Name : {"0", "1", "2", "3", "4", "5", "6",  "7",    "equal", "plus",  "minus",
+                             "a", "b", "m", "n", "t", "q", "Up", "Left", "KP_1",  "KP_Add"}) {
         const TKeySym Key = XClient::TConnection::KeySymOf(Name);
-        if (FX.HasKey(Key))
-            FKeys.push_back(Key);
+        if (FX.HasKey(Key)) FKeys.push_back(Key);
     }
     if (FKeys.empty()) {
         std::fprintf(stderr, "xdrive: no key codes\n");
         return 2;
     }
-    for (int I = 0; I < 100 && !Update(); ++I)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int I = 0; I < 100 && !Update(); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    if (FOptions.Cover)
-        CoverSwitches();
+    if (FOptions.Cover) CoverSwitches();
     // the measured run starts after the walk: frames are counted from here
     const unsigned long long Base = FCount.Frames;
     long WarmRss = -1, PeakRss = -1;
@@ -298,10 +277,18 @@ int TDriver::Run()
     bool Gone = false;
     while (FCount.Frames - Base < FOptions.Frames) {
         switch (FRandom() % 4) {
-        case 0: Drag(1); break;
-        case 1: Drag(3); break;
-        case 2: Wheel(); break;
-        default: Key(); break;
+            case 0:
+                Drag(1);
+                break;
+            case 1:
+                Drag(3);
+                break;
+            case 2:
+                Wheel();
+                break;
+            default:
+                Key();
+                break;
         }
         ++FActions;
         Update();
@@ -313,11 +300,10 @@ int TDriver::Run()
         if (WarmRss < 0 && FCount.Frames - Base >= FOptions.Warmup) {
             WarmRss = Rss;
             WarmHeap = ReadHeap(FOptions.Heap);
-            std::fprintf(stderr, "xdrive: after the warm-up, %llu frames, rss %ld kB%s\n", FCount.Frames - Base, Rss,
-                         HeapText(WarmHeap).c_str());
+            std::fprintf(stderr, "xdrive: after the warm-up, %llu frames, rss %ld kB%s\n",
+                         FCount.Frames - Base, Rss, HeapText(WarmHeap).c_str());
         }
-        if (WarmRss >= 0 && Rss > PeakRss)
-            PeakRss = Rss;
+        if (WarmRss >= 0 && Rss > PeakRss) PeakRss = Rss;
         if (WarmRss >= 0 && !FOptions.Heap.empty()) {
             const THeap H = ReadHeap(FOptions.Heap);
             if (H.Valid) {
@@ -326,10 +312,9 @@ int TDriver::Run()
             }
         }
         if (FCount.Frames - Base >= NextReport) {
-            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB%s\n", FCount.Frames - Base, FActions,
-                         Rss, HeapText(ReadHeap(FOptions.Heap)).c_str());
-            while (NextReport <= FCount.Frames - Base)
-                NextReport += ReportStep;
+            std::fprintf(stderr, "xdrive: %llu frames, %llu actions, rss %ld kB%s\n", FCount.Frames - Base,
+                         FActions, Rss, HeapText(ReadHeap(FOptions.Heap)).c_str());
+            while (NextReport <= FCount.Frames - Base) NextReport += ReportStep;
         }
     }
     long EndRss = ResidentKb(FOptions.Pid);
@@ -338,24 +323,31 @@ int TDriver::Run()
         return 1;
     }
     long Growth = EndRss - WarmRss;
-    std::printf("soak: warm-up walk %llu frames, then frames %llu actions %llu gl-errors %llu (first 0x%04x) rss-after-warmup %ld kB "
-                "rss-end %ld kB growth %ld kB peak %ld kB\n",
-                Base, FCount.Frames - Base, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
+    std::printf(
+        "soak: warm-up walk %llu frames, then frames %llu actions %llu gl-errors %llu (first 0x%04x) "
+        "rss-after-warmup %ld kB "
+        "rss-end %ld kB growth %ld kB peak %ld kB\n",
+        Base, FCount.Frames - Base, FActions, FCount.Errors, FCount.First, WarmRss, EndRss, Growth, PeakRss);
     const THeap EndHeap = ReadHeap(FOptions.Heap);
     const bool Heap = WarmHeap.Valid && EndHeap.Valid;
     // The heap that is not the OpenGL driver's: the program's own and what the toolkit and the
     // X libraries hold (on the program's behalf or not).
     long OursGrowth = 0;
     if (Heap) {
-        auto Delta = [&](int I) { return static_cast<long>(EndHeap.Live[I]) - static_cast<long>(WarmHeap.Live[I]); };
+        auto Delta = [&](int I) {
+            return static_cast<long>(EndHeap.Live[I]) - static_cast<long>(WarmHeap.Live[I]);
+        };
         OursGrowth = (Delta(1) + Delta(3)) / 1024;
-        std::printf("soak: live heap after the warm-up and at the end, kB: program %ld -> %ld (%+ld, %llu allocations "
-                    "meanwhile), other %ld -> %ld (%+ld, %llu), driver %ld -> %ld (%+ld, %llu; between %ld and %ld "
-                    "during the run)\n",
-                    Kb(WarmHeap.Live[1]), Kb(EndHeap.Live[1]), Delta(1) / 1024, EndHeap.Allocs[1] - WarmHeap.Allocs[1],
-                    Kb(WarmHeap.Live[3]), Kb(EndHeap.Live[3]), Delta(3) / 1024, EndHeap.Allocs[3] - WarmHeap.Allocs[3],
-                    Kb(WarmHeap.Live[2]), Kb(EndHeap.Live[2]), Delta(2) / 1024, EndHeap.Allocs[2] - WarmHeap.Allocs[2],
-                    Kb(FDriverMin), Kb(FDriverMax));
+        std::printf(
+            "soak: live heap after the warm-up and at the end, kB: program %ld -> %ld (%+ld, %llu "
+            "allocations "
+            "meanwhile), other %ld -> %ld (%+ld, %llu), driver %ld -> %ld (%+ld, %llu; between %ld and %ld "
+            "during the run)\n",
+            Kb(WarmHeap.Live[1]), Kb(EndHeap.Live[1]), Delta(1) / 1024,
+            EndHeap.Allocs[1] - WarmHeap.Allocs[1], Kb(WarmHeap.Live[3]), Kb(EndHeap.Live[3]),
+            Delta(3) / 1024, EndHeap.Allocs[3] - WarmHeap.Allocs[3], Kb(WarmHeap.Live[2]),
+            Kb(EndHeap.Live[2]), Delta(2) / 1024, EndHeap.Allocs[2] - WarmHeap.Allocs[2], Kb(FDriverMin),
+            Kb(FDriverMax));
     }
     bool Ok = true;
     if (FCount.Errors) {
@@ -368,12 +360,14 @@ int TDriver::Run()
         // heap swings by hundreds of MB and the resident size follows its highest level, so
         // the limit applies to the live heap outside the driver.
         if (OursGrowth > FOptions.MaxGrowthKb) {
-            std::printf("soak: FAILED: the live heap outside the OpenGL driver grew by %ld kB (limit %ld kB)\n",
-                        OursGrowth, FOptions.MaxGrowthKb);
+            std::printf(
+                "soak: FAILED: the live heap outside the OpenGL driver grew by %ld kB (limit %ld kB)\n",
+                OursGrowth, FOptions.MaxGrowthKb);
             Ok = false;
         }
     } else if (FOptions.MaxGrowthKb >= 0 && Growth > FOptions.MaxGrowthKb) {
-        std::printf("soak: FAILED: resident memory grew by %ld kB (limit %ld kB)\n", Growth, FOptions.MaxGrowthKb);
+        std::printf("soak: FAILED: resident memory grew by %ld kB (limit %ld kB)\n", Growth,
+                    FOptions.MaxGrowthKb);
         Ok = false;
     }
     return Ok ? 0 : 1;
@@ -381,33 +375,41 @@ int TDriver::Run()
 
 }  // namespace
 
-int main(int Argc, char** Argv)
-{
+int main(int Argc, char** Argv) {
     TOptions O;
     for (int I = 1; I + 1 < Argc; I += 2) {
         std::string Key = Argv[I];
         const char* Value = Argv[I + 1];
-        if (Key == "--pid") O.Pid = std::strtol(Value, nullptr, 10);
-        else if (Key == "--window") O.Target = std::strtoul(Value, nullptr, 0);
-        else if (Key == "--counter") O.Counter = Value;
-        else if (Key == "--frames") O.Frames = std::strtoull(Value, nullptr, 10);
-        else if (Key == "--warmup") O.Warmup = std::strtoull(Value, nullptr, 10);
-        else if (Key == "--seed") O.Seed = static_cast<unsigned>(std::strtoul(Value, nullptr, 10));
-        else if (Key == "--max-growth-kb") O.MaxGrowthKb = std::strtol(Value, nullptr, 10);
-        else if (Key == "--cover") O.Cover = std::strtol(Value, nullptr, 10) != 0;
-        else if (Key == "--heap") O.Heap = Value;
+        if (Key == "--pid")
+            O.Pid = std::strtol(Value, nullptr, 10);
+        else if (Key == "--window")
+            O.Target = std::strtoul(Value, nullptr, 0);
+        else if (Key == "--counter")
+            O.Counter = Value;
+        else if (Key == "--frames")
+            O.Frames = std::strtoull(Value, nullptr, 10);
+        else if (Key == "--warmup")
+            O.Warmup = std::strtoull(Value, nullptr, 10);
+        else if (Key == "--seed")
+            O.Seed = static_cast<unsigned>(std::strtoul(Value, nullptr, 10));
+        else if (Key == "--max-growth-kb")
+            O.MaxGrowthKb = std::strtol(Value, nullptr, 10);
+        else if (Key == "--cover")
+            O.Cover = std::strtol(Value, nullptr, 10) != 0;
+        else if (Key == "--heap")
+            O.Heap = Value;
         else {
             std::fprintf(stderr, "xdrive: unknown option %s\n", Key.c_str());
             return 2;
         }
     }
     if (!O.Pid || !O.Target || O.Counter.empty() || !O.Frames) {
-        std::fprintf(stderr, "usage: kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] "
-                             "[--seed N] [--max-growth-kb N]\n");
+        std::fprintf(stderr,
+                     "usage: kadrant_xdrive --pid P --window W --counter FILE --frames N [--warmup N] "
+                     "[--seed N] [--max-growth-kb N]\n");
         return 2;
     }
-    if (!O.Warmup)
-        O.Warmup = O.Frames / 10;
+    if (!O.Warmup) O.Warmup = O.Frames / 10;
     TDriver D(O);
     return D.Run();
 }

@@ -94,8 +94,9 @@ int Difference(const TLoad& Got, const TNetpbm& Ref, std::string& Where) {
             const int D = std::abs(G[C] - R[C]);
             if (D > Largest) {
                 Largest = D;
-                Where = "pixel " + std::to_string(I % Ref.Width) + "," + std::to_string(I / Ref.Width) + " channel " +
-                        std::to_string(C) + " is " + std::to_string(G[C]) + ", reference " + std::to_string(R[C]);
+                Where = "pixel " + std::to_string(I % Ref.Width) + "," + std::to_string(I / Ref.Width) +
+                        " channel " + std::to_string(C) + " is " + std::to_string(G[C]) + ", reference " +
+                        std::to_string(R[C]);
             }
         }
     }
@@ -152,8 +153,10 @@ TEST(TextureCorpus, EveryFileAsItsClassSays) {
         << " (tests/data/images in the source tree, found through KADRANT_SOURCE_DIR)";
     const std::vector<TRow> Rows = ReadManifest(Corpora / "MANIFEST.tsv");
     ASSERT_TRUE(ManifestMatchesFolder(Corpora)) << "MANIFEST.tsv and the image folders disagree";
-    for (const char* Kind : {"bmp/good", "bmp/questionable", "bmp/bad", "jpeg/good", "jpeg/questionable", "jpeg/bad"})
-        EXPECT_TRUE(std::any_of(Rows.begin(), Rows.end(), [Kind](const TRow& R) { return R.File.rfind(Kind, 0) == 0; }))
+    for (const char* Kind :
+         {"bmp/good", "bmp/questionable", "bmp/bad", "jpeg/good", "jpeg/questionable", "jpeg/bad"})
+        EXPECT_TRUE(std::any_of(Rows.begin(), Rows.end(),
+                                [Kind](const TRow& R) { return R.File.rfind(Kind, 0) == 0; }))
             << "no file of " << Kind << " is listed";
 
     int Sample = 1;
@@ -163,7 +166,8 @@ TEST(TextureCorpus, EveryFileAsItsClassSays) {
 
     // format/kind -> counts, for the summary table
     struct TTally {
-        int Files = 0, Decoded = 0, Exact = 0, WithinOne = 0, Refused = 0, Wrong = 0, FailClass = 0, FailRefused = 0;
+        int Files = 0, Decoded = 0, Exact = 0, WithinOne = 0, Refused = 0, Wrong = 0, FailClass = 0,
+            FailRefused = 0;
     };
     std::map<std::string, TTally> Tally;
     std::map<std::string, TNetpbm> RefCache;
@@ -221,7 +225,8 @@ TEST(TextureCorpus, EveryFileAsItsClassSays) {
             std::string Where;
             const int D = Difference(Got, It->second, Where);
             if (D >= 0 && (Best < 0 || D < Best)) Best = D;
-            if (D != 0) Differences += "\n  " + Ref + ": largest difference " + std::to_string(D) + " at " + Where;
+            if (D != 0)
+                Differences += "\n  " + Ref + ": largest difference " + std::to_string(D) + " at " + Where;
         }
         const auto Known = KnownDisagreements.find(Row.File);
         if (Best == 0) {
@@ -231,21 +236,22 @@ TEST(TextureCorpus, EveryFileAsItsClassSays) {
         } else {
             ++T.Wrong;
             if (Known != KnownDisagreements.end()) {
-                std::printf("%s: known disagreement with its reference (%s):%s\n", Row.File.c_str(), Known->second,
-                            Differences.c_str());
+                std::printf("%s: known disagreement with its reference (%s):%s\n", Row.File.c_str(),
+                            Known->second, Differences.c_str());
                 continue;
             }
         }
         EXPECT_TRUE(Known == KnownDisagreements.end() || Best > Allowed)
             << "now matches its reference: take it off the list of known disagreements";
-        EXPECT_TRUE(Best >= 0 && Best <= Allowed) << "decoded, but matches none of its references:" << Differences;
+        EXPECT_TRUE(Best >= 0 && Best <= Allowed)
+            << "decoded, but matches none of its references:" << Differences;
     }
 
-    std::printf("%-18s %6s %8s %6s %7s %8s %8s %s\n", "corpus", "files", "decoded", "exact", "within1", "wrong>1",
-                "refused", "FAIL-class refused");
+    std::printf("%-18s %6s %8s %6s %7s %8s %8s %s\n", "corpus", "files", "decoded", "exact", "within1",
+                "wrong>1", "refused", "FAIL-class refused");
     for (const auto& [Name, T] : Tally)
-        std::printf("%-18s %6d %8d %6d %7d %8d %8d %d of %d\n", Name.c_str(), T.Files, T.Decoded, T.Exact, T.WithinOne,
-                    T.Wrong, T.Refused, T.FailRefused, T.FailClass);
+        std::printf("%-18s %6d %8d %6d %7d %8d %8d %d of %d\n", Name.c_str(), T.Files, T.Decoded, T.Exact,
+                    T.WithinOne, T.Wrong, T.Refused, T.FailRefused, T.FailClass);
 }
 
 }  // namespace

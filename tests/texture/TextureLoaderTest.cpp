@@ -23,12 +23,24 @@ void* Allocate(std::size_t Size) {
     throw std::bad_alloc();
 }
 }  // namespace
-void* operator new(std::size_t Size) { return Allocate(Size); }
-void* operator new[](std::size_t Size) { return Allocate(Size); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+void* operator new(std::size_t Size) {
+    return Allocate(Size);
+}
+void* operator new[](std::size_t Size) {
+    return Allocate(Size);
+}
+void operator delete(void* P) noexcept {
+    std::free(P);
+}
+void operator delete[](void* P) noexcept {
+    std::free(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+    std::free(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+    std::free(P);
+}
 
 namespace {
 
@@ -89,7 +101,8 @@ TEST_F(TextureLoader, PixelsComeAsRedGreenBlueAnd255TopRowFirst) {
     } Cases[] = {
         {"two by one, red then blue", RedBlue(), 2, 1, "FF 00 00 FF 00 00 FF FF"},
         {"one by two, white over black", WhiteOverBlack.Bytes(), 1, 2, "FF FF FF FF 00 00 00 FF"},
-        {"32 bits: the fourth bytes become 255", ThirtyTwoBits.Bytes(), 3, 1, "30 20 10 FF 60 50 40 FF 90 80 70 FF"},
+        {"32 bits: the fourth bytes become 255", ThirtyTwoBits.Bytes(), 3, 1,
+         "30 20 10 FF 60 50 40 FF 90 80 70 FF"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -115,12 +128,12 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
         bool HoldsJpeg;
         bool Decodes;
     } Cases[] = {
-        {"a.jpg", true, true},          {"a.jpe", true, true},         {"a.jpeg", true, true},
-        {"a.JPG", true, false},         {"a.Jpeg", true, false},       {"a.JPE", true, false},
-        {"a.bmp", true, false},         {"a.png", true, false},        {"a", true, false},
-        {"a.bmp", false, true},         {"a.png", false, true},        {"a", false, true},
-        {"a.JPG", false, true},         {"a.jpg.bmp", false, true},    {"folder.jpg/a", false, true},
-        {"a.jpg", false, false},        {"a.jpeg", false, false},      {"a.jpe", false, false},
+        {"a.jpg", true, true},   {"a.jpe", true, true},      {"a.jpeg", true, true},
+        {"a.JPG", true, false},  {"a.Jpeg", true, false},    {"a.JPE", true, false},
+        {"a.bmp", true, false},  {"a.png", true, false},     {"a", true, false},
+        {"a.bmp", false, true},  {"a.png", false, true},     {"a", false, true},
+        {"a.JPG", false, true},  {"a.jpg.bmp", false, true}, {"folder.jpg/a", false, true},
+        {"a.jpg", false, false}, {"a.jpeg", false, false},   {"a.jpe", false, false},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::string(C.Name) + (C.HoldsJpeg ? " holding JPEG data" : " holding bitmap data"));
@@ -156,9 +169,9 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
     WriteBytes("cut.jpg", Cut);
     WriteBytes("empty.bmp", {});
     WriteBytes("empty.jpg", {});
-    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg", "folder.jpg/",
-                           "cut.jpg",       "empty.bmp",     "empty.jpg",  "",
-                           "nie ma/tekstura1.bmp",           "zażółć.bmp"};
+    const char* Names[] = {
+        "tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg",           "folder.jpg/", "cut.jpg",
+        "empty.bmp",     "empty.jpg",     "",           "nie ma/tekstura1.bmp", "zażółć.bmp"};
     for (const char* Name : Names) {
         SCOPED_TRACE(Name);
         TLoad L;
@@ -239,12 +252,14 @@ TEST_F(TextureLoader, BitmapVariants) {
     std::vector<TCase> Cases;
     {
         TBmp B;  // indices 1 and 5 of a two-colour palette: past its end is black
-        B.Width = 2, B.Bits = 8, B.ColoursUsed = 2, B.Extra = Palette({0x112233, 0x445566}), B.Data = {1, 5, 0, 0};
+        B.Width = 2, B.Bits = 8, B.ColoursUsed = 2, B.Extra = Palette({0x112233, 0x445566}),
+        B.Data = {1, 5, 0, 0};
         Cases.push_back({"an index past the palette", B, "44 55 66 FF 00 00 00 FF"});
     }
     {
         TBmp B;  // RLE8 4x2: a run of 2 on the bottom row, a jump to the top row's column 3
-        B.Width = 4, B.Height = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 2, B.Extra = Palette({0x0000FF, 0x00FF00});
+        B.Width = 4, B.Height = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 2,
+        B.Extra = Palette({0x0000FF, 0x00FF00});
         B.Data = {2, 1, 0, 2, 1, 1, 1, 1, 0, 1};
         Cases.push_back({"run-length pixels skipped by a jump take colour 0", B,
                          "00 00 FF FF 00 00 FF FF 00 00 FF FF 00 FF 00 FF "
@@ -252,13 +267,15 @@ TEST_F(TextureLoader, BitmapVariants) {
     }
     {
         TBmp B;  // RLE4 literal run of 3 (padded to two bytes), then end of bitmap
-        B.Width = 3, B.Bits = 4, B.Compression = 2, B.ColoursUsed = 4, B.Extra = Palette({0, 0xFF0000, 0x00FF00, 0x0000FF});
+        B.Width = 3, B.Bits = 4, B.Compression = 2, B.ColoursUsed = 4,
+        B.Extra = Palette({0, 0xFF0000, 0x00FF00, 0x0000FF});
         B.Data = {0, 3, 0x12, 0x30, 0, 1};
         Cases.push_back({"an RLE4 literal run", B, "FF 00 00 FF 00 FF 00 FF 00 00 FF FF"});
     }
     {
         TBmp B;
-        B.Width = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 1, B.Extra = Palette({0}), B.Data = {2, 0, 0, 0};
+        B.Width = 2, B.Bits = 8, B.Compression = 1, B.ColoursUsed = 1, B.Extra = Palette({0}),
+        B.Data = {2, 0, 0, 0};
         Cases.push_back({"run-length data without its end-of-bitmap code", B, nullptr});
     }
     {
@@ -292,9 +309,10 @@ TEST_F(TextureLoader, BitmapVariants) {
         TBmp B;  // OS/2 1.x: 16-bit sizes and 3-byte palette entries
         B.HeaderSize = 12, B.Width = 9, B.Bits = 1, B.Extra = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00};
         B.Data = {0x80, 0x80, 0, 0};
-        Cases.push_back({"an OS/2 1.x file", B,
-                         "00 00 FF FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF "
-                         "FF 00 00 FF 00 00 FF FF"});
+        Cases.push_back(
+            {"an OS/2 1.x file", B,
+             "00 00 FF FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF FF 00 00 FF "
+             "FF 00 00 FF 00 00 FF FF"});
     }
     {
         TBmp B;  // negative height: the first row in the file is the top row

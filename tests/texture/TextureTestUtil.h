@@ -60,11 +60,16 @@ inline TNetpbm ReadNetpbm(const std::filesystem::path& Path) {
         if (End == std::string::npos) return {};
         std::istringstream In(Text.substr(3, End - 3));
         for (std::string Key; In >> Key;) {
-            if (Key == "WIDTH") In >> Image.Width;
-            else if (Key == "HEIGHT") In >> Image.Height;
-            else if (Key == "DEPTH") In >> Image.Depth;
-            else if (Key == "MAXVAL") In >> MaxVal;
-            else if (Key == "TUPLTYPE") In >> Key;
+            if (Key == "WIDTH")
+                In >> Image.Width;
+            else if (Key == "HEIGHT")
+                In >> Image.Height;
+            else if (Key == "DEPTH")
+                In >> Image.Depth;
+            else if (Key == "MAXVAL")
+                In >> MaxVal;
+            else if (Key == "TUPLTYPE")
+                In >> Key;
         }
         DataAt = End + 7;
     }
@@ -84,7 +89,9 @@ struct TLoad {
     TLoad& operator=(const TLoad&) = delete;
     ~TLoad() { delete[] Pixels; }
     // Bytes red, green, blue, alpha of pixel I.
-    const unsigned char* Bytes(std::size_t I) const { return reinterpret_cast<const unsigned char*>(Pixels + I); }
+    const unsigned char* Bytes(std::size_t I) const {
+        return reinterpret_cast<const unsigned char*>(Pixels + I);
+    }
 };
 
 inline void Load(const std::string& Name, TLoad& Result) {
@@ -103,7 +110,8 @@ inline std::uint64_t Fnv1a(const void* Data, std::size_t Size, std::uint64_t Has
 
 // A baseline JPEG file with the width and height of its frame header (FF C0, length, precision,
 // height, width) set to the ones given.
-inline std::vector<unsigned char> WithFrameSize(std::vector<unsigned char> Jpeg, unsigned Width, unsigned Height) {
+inline std::vector<unsigned char> WithFrameSize(std::vector<unsigned char> Jpeg, unsigned Width,
+                                                unsigned Height) {
     for (std::size_t I = 0; I + 8 < Jpeg.size(); ++I)
         if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC0) {
             Jpeg[I + 5] = static_cast<unsigned char>(Height >> 8);

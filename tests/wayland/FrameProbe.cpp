@@ -78,9 +78,9 @@ void ReadRect(GLint X, GLint Y, GLint W, GLint H, std::vector<std::uint8_t>& Out
 
 void Report() {
     if (!Probe.Line.Count("KADRANT_TEST_FRAMES")) return;
-    Probe.Line.Write("drawn %llu presented %llu lost %llu unpresented %llu last %dx%d in %dx%d", Probe.DrawnCount,
-                     Probe.Presented, Probe.Lost, Probe.Unpresented, Probe.Width, Probe.Height, Probe.SurfaceWidth,
-                     Probe.SurfaceHeight);
+    Probe.Line.Write("drawn %llu presented %llu lost %llu unpresented %llu last %dx%d in %dx%d",
+                     Probe.DrawnCount, Probe.Presented, Probe.Lost, Probe.Unpresented, Probe.Width,
+                     Probe.Height, Probe.SurfaceWidth, Probe.SurfaceHeight);
 }
 
 void FrameDrawn() {

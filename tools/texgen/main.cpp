@@ -47,7 +47,8 @@ private:
 
 // A small, fixed hash for the irregularities of the patterns.
 double Noise(int X, int Y, int Seed) {
-    std::uint32_t H = static_cast<std::uint32_t>(X) * 374761393u + static_cast<std::uint32_t>(Y) * 668265263u +
+    std::uint32_t H = static_cast<std::uint32_t>(X) * 374761393u +
+                      static_cast<std::uint32_t>(Y) * 668265263u +
                       static_cast<std::uint32_t>(Seed) * 2246822519u;
     H = (H ^ (H >> 13)) * 1274126177u;
     H ^= H >> 16;
@@ -64,7 +65,9 @@ Rgb Mix(Rgb A, Rgb B, double T) {
     return {Channel(A.R + (B.R - A.R) * T), Channel(A.G + (B.G - A.G) * T), Channel(A.B + (B.B - A.B) * T)};
 }
 
-Rgb Scale(Rgb A, double F) { return {Channel(A.R * F), Channel(A.G * F), Channel(A.B * F)}; }
+Rgb Scale(Rgb A, double F) {
+    return {Channel(A.R * F), Channel(A.G * F), Channel(A.B * F)};
+}
 
 // Red bricks of 64 x 32 in a running bond, light grey mortar.
 void Bricks(Image& Img) {

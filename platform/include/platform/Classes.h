@@ -261,9 +261,8 @@ namespace detail {
 template <class C, class... A>
 std::any MethodOfAnyImpl(TObject* Instance, void (C::*Method)(A...)) {
     // The instance is cast when the handler runs, after construction has finished.
-    return std::function<void(A...)>([Instance, Method](A... Args) {
-        (static_cast<C*>(Instance)->*Method)(std::forward<A>(Args)...);
-    });
+    return std::function<void(A...)>(
+        [Instance, Method](A... Args) { (static_cast<C*>(Instance)->*Method)(std::forward<A>(Args)...); });
 }
 }  // namespace detail
 
@@ -275,9 +274,6 @@ std::any MethodOfAny(TObject* Instance, M Method) {
 template <auto Method>
 TPublishedEntry PublishedMethod(const char* Name) {
     TPublishedEntry Entry = detail::NewEntry(TPublishedEntry::TKind::Method, Name);
-    Entry.Handler = [](TObject* Instance) -> std::any {
-        return MethodOfAny(Instance, Method);
-    };
+    Entry.Handler = [](TObject* Instance) -> std::any { return MethodOfAny(Instance, Method); };
     return Entry;
 }
-

@@ -3,8 +3,8 @@
 // shows exceptions. The window itself belongs to the backend (TFormWindow, opaque here).
 #pragma once
 
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/Classes.h"
 #include "platform/Graphics.h"

@@ -98,18 +98,22 @@ constexpr WPARAM SC_RESTORE = 0xF120;
 
 constexpr short WHEEL_DELTA = 120;
 
-constexpr std::uint16_t LOWORD(std::uintptr_t Value) { return static_cast<std::uint16_t>(Value & 0xFFFF); }
+constexpr std::uint16_t LOWORD(std::uintptr_t Value) {
+    return static_cast<std::uint16_t>(Value & 0xFFFF);
+}
 constexpr std::uint16_t HIWORD(std::uintptr_t Value) {
     return static_cast<std::uint16_t>((Value >> 16) & 0xFFFF);
 }
 // Two 16-bit words; a negative coordinate keeps its low 16 bits, as on Win32.
 constexpr LPARAM MAKELPARAM(int Low, int High) {
-    return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<std::uint32_t>(Low) & 0xFFFFu) |
-                                                          ((static_cast<std::uint32_t>(High) & 0xFFFFu) << 16)));
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(
+        (static_cast<std::uint32_t>(Low) & 0xFFFFu) | ((static_cast<std::uint32_t>(High) & 0xFFFFu) << 16)));
 }
 constexpr WPARAM MAKEWPARAM(int Low, int High) {
     return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(Low, High)));
 }
-constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM Value) { return static_cast<short>(HIWORD(Value)); }
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM Value) {
+    return static_cast<short>(HIWORD(Value));
+}
 
 #endif  // _WIN32

@@ -121,10 +121,18 @@ TStreamValue ValueOf(TStreamValue::TKind Kind, T Held) {
     Value.*Member = std::move(Held);
     return Value;
 }
-TStreamValue Int(long long V) { return ValueOf<&TStreamValue::Integer>(TStreamValue::TKind::Integer, V); }
-TStreamValue Ident(std::string Text) { return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::Identifier, Text); }
-TStreamValue Float(long double F) { return ValueOf<&TStreamValue::Float>(TStreamValue::TKind::Float, F); }
-TStreamValue Str(std::string Text) { return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::String, Text); }
+TStreamValue Int(long long V) {
+    return ValueOf<&TStreamValue::Integer>(TStreamValue::TKind::Integer, V);
+}
+TStreamValue Ident(std::string Text) {
+    return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::Identifier, Text);
+}
+TStreamValue Float(long double F) {
+    return ValueOf<&TStreamValue::Float>(TStreamValue::TKind::Float, F);
+}
+TStreamValue Str(std::string Text) {
+    return ValueOf<&TStreamValue::Text>(TStreamValue::TKind::String, Text);
+}
 
 TEST(StreamValueTo, IntegersAndNamedConstants) {
     const std::pair<TStreamValue, int> Cases[] = {

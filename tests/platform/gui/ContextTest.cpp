@@ -17,8 +17,9 @@ protected:
         ASSERT_NE(DC, nullptr);
     }
     void TearDown() override {
-        for (auto F : {PlatformTesting::TFailure::ChoosePixelFormat, PlatformTesting::TFailure::wglCreateContext,
-                       PlatformTesting::TFailure::wglMakeCurrent})
+        for (auto F :
+             {PlatformTesting::TFailure::ChoosePixelFormat, PlatformTesting::TFailure::wglCreateContext,
+              PlatformTesting::TFailure::wglMakeCurrent})
             PlatformTesting::InjectFailure(F, false);
         wglMakeCurrent(nullptr, nullptr);
         if (RC) wglDeleteContext(RC);
@@ -147,8 +148,8 @@ TEST_F(Contexts, AFrameDrawnWithOpenGL11IsPresentedWithTheExpectedPixels) {
     EXPECT_EQ(SwapBuffers(DC), TRUE);
 
     // Presented: what the X server shows.
-    const XClient::TWindow X = XClient::FindByCaption(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const XClient::TWindow X =
+        XClient::FindByCaption(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_NE(X, 0ul);
     PlatformTesting::ProcessMessagesFor(50);
     EXPECT_EQ(XClient::Pixel(X, W / 2, H / 2), 0x00FF00ul);

@@ -86,7 +86,8 @@ TEST_F(Delivery, AResizeFromOutsideSendsSizingWithTheOldSizeThenSize) {
     ASSERT_NE(W, 0ul);
     const std::size_t Before = Form->Received.size();
     XClient::Resize(W, 600, 400);
-    ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(WM_SIZE, Before) >= 0; }, 30000));
+    ASSERT_TRUE(
+        PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(WM_SIZE, Before) >= 0; }, 30000));
     const int Sizing = Form->IndexOf(WM_SIZING, Before);
     const int Size = Form->IndexOf(WM_SIZE, Before);
     ASSERT_GE(Sizing, 0);

@@ -23,9 +23,9 @@ struct TChild {
 };
 
 TChild RunChild(const std::string& Environment) {
-    const std::string Command = "env " + Environment +
-                                " KADRANT_GUI_CHILD=1 /proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=Environment.DISABLED_Child 2>&1";
+    const std::string Command =
+        "env " + Environment + " KADRANT_GUI_CHILD=1 /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_also_run_disabled_tests --gtest_filter=Environment.DISABLED_Child 2>&1";
     TChild Result;
     FILE* Pipe = popen(Command.c_str(), "r");
     if (!Pipe) return Result;
@@ -64,7 +64,8 @@ TEST(Environment, WithoutADisplayTheProgramSaysSoInOneLineAndExitsWith1) {
     EXPECT_EQ(Child.Output.find("qt.qpa"), std::string::npos) << Child.Output;
     const TChild Unset = RunChild("-u WAYLAND_DISPLAY -u DISPLAY QT_QPA_PLATFORM=xcb");
     EXPECT_EQ(Unset.Status, 1);
-    EXPECT_NE(Unset.Output.find("kadrant: no display (DISPLAY is not set)\n"), std::string::npos) << Unset.Output;
+    EXPECT_NE(Unset.Output.find("kadrant: no display (DISPLAY is not set)\n"), std::string::npos)
+        << Unset.Output;
 }
 
 TEST(Environment, TheFailureListMakesEachNamedCallFail) {

@@ -26,7 +26,8 @@ protected:
         Await(WM_MOUSEMOVE, From);
     }
     void Await(UINT Msg, std::size_t From) {
-        EXPECT_TRUE(PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(Msg, From) >= 0; }, 30000))
+        EXPECT_TRUE(
+            PlatformTesting::ProcessMessagesUntil([&] { return Form->IndexOf(Msg, From) >= 0; }, 30000))
             << "message " << Msg << " did not arrive";
     }
     TMessage Last(UINT Msg) const {
@@ -156,8 +157,8 @@ TEST_F(Input, KeysGiveTheVirtualKeyOfThePhysicalKey) {
         const std::size_t From = Form->Keys.size();
         XClient::Key(C.Key, true);
         XClient::Key(C.Key, false);
-        const bool Arrived =
-            PlatformTesting::ProcessMessagesUntil([&] { return Form->Keys.size() > From + C.Held.size(); }, 30000);
+        const bool Arrived = PlatformTesting::ProcessMessagesUntil(
+            [&] { return Form->Keys.size() > From + C.Held.size(); }, 30000);
         for (unsigned long H : C.Held) XClient::Key(H, false);
         ASSERT_TRUE(Arrived) << C.What;
         // The held keys came first, as keys of their own.

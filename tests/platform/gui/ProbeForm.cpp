@@ -19,7 +19,9 @@ void TProbeForm::WndProc(TMessage& Message) {
     if (OnMessage) OnMessage(Message);
 }
 
-void TProbeForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) { Keys.emplace_back(Key, Shift); }
+void TProbeForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+    Keys.emplace_back(Key, Shift);
+}
 
 void TProbeForm::FormClose(TObject*, TCloseAction& Action) {
     ++Closes;
@@ -79,4 +81,3 @@ PIXELFORMATDESCRIPTOR ViewRequest() {
     P.iLayerType = PFD_MAIN_PLANE;
     return P;
 }
-

@@ -12,8 +12,8 @@ namespace {
 
 void Turn(TProbeForm* Form, int Delta) {
     QWindow* Window = TQtFormWindow::FromHandle(Form->Handle);
-    QWheelEvent Event(QPointF(10, 20), QPointF(110, 120), QPoint(0, Delta / 8), QPoint(0, Delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::ScrollUpdate, false);
+    QWheelEvent Event(QPointF(10, 20), QPointF(110, 120), QPoint(0, Delta / 8), QPoint(0, Delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
     QCoreApplication::sendEvent(Window, &Event);
 }
 

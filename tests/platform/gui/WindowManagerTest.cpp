@@ -28,7 +28,8 @@ protected:
         if (HasFailure())
             for (const auto& R : Form->Received)
                 std::printf("  message %#x wparam %#lx lparam %ld x %ld (client %d x %d)\n", R.Message.Msg,
-                            static_cast<unsigned long>(R.Message.WParam), static_cast<long>(LOWORD(R.Message.LParam)),
+                            static_cast<unsigned long>(R.Message.WParam),
+                            static_cast<long>(LOWORD(R.Message.LParam)),
                             static_cast<long>(HIWORD(R.Message.LParam)), R.ClientWidth, R.ClientHeight);
         TShownProbeTest::TearDown();
     }
@@ -68,7 +69,8 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
     Form->Received.clear();
     // Asks the window manager for the state, waits for a system command and a last size message
     // whose LParam Reached accepts, and checks that the command and the size type are the state's.
-    auto Request = [&](bool Maximised, const std::function<bool(LPARAM)>& Reached, WPARAM Command, WPARAM SizeType) {
+    auto Request = [&](bool Maximised, const std::function<bool(LPARAM)>& Reached, WPARAM Command,
+                       WPARAM SizeType) {
         XClient::RequestMaximized(W, Maximised);
         ASSERT_TRUE(PlatformTesting::ProcessMessagesUntil(
             [&] {
@@ -81,7 +83,8 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
         EXPECT_EQ(Commands[0].WParam & 0xFFF0, Command);
         EXPECT_EQ(Form->Of(WM_SIZE).back().WParam, SizeType);
     };
-    Request(true, [&](LPARAM Size) { return LOWORD(Size) > RestoredWidth; }, SC_MAXIMIZE, SIZE_MAXIMIZED);
+    Request(
+        true, [&](LPARAM Size) { return LOWORD(Size) > RestoredWidth; }, SC_MAXIMIZE, SIZE_MAXIMIZED);
     if (HasFatalFailure()) return;
     // The order of the two is the window manager's: openbox may announce the new state only
     // after the resize it made, so the size message can come first. The command comes either way,
@@ -90,8 +93,9 @@ TEST_F(WindowManager, MaximisingAndRestoringThroughTheWindowManagerSendSystemCom
     EXPECT_GT(Form->ClientHeight(), RestoredHeight);
 
     Form->Received.clear();
-    Request(false, [&](LPARAM Size) { return Size == MAKELPARAM(RestoredWidth, RestoredHeight); }, SC_RESTORE,
-            SIZE_RESTORED);
+    Request(
+        false, [&](LPARAM Size) { return Size == MAKELPARAM(RestoredWidth, RestoredHeight); }, SC_RESTORE,
+        SIZE_RESTORED);
     if (HasFatalFailure()) return;
     EXPECT_FALSE(Form->Has(WM_SIZING));
 }
