@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchCommon.h"
+#include "BenchShared.h"
 #include "FrameRuns.h"
 #include "Unit1.h"
 #include "platform/Forms.h"
 #include "platform/Messages.h"
 #include "platform/Win32.h"
+#include "support/PreloadHook.h"
 
 namespace {
 
@@ -30,6 +33,26 @@ void Send(TForm1* Form, UINT Msg, WPARAM W, int X, int Y) {
     M.WParam = W;
     M.LParam = MAKELPARAM(X, Y);
     Form->WndProc(M);
+}
+
+// Runs the loop until the window is on screen, which its first presented frame (drawn on the
+// paint message that the window's exposure brings) shows: until then a swap presents nothing,
+// as for the baseline, which waits for its window's exposure. On a loaded machine that takes
+// longer than any fixed number of loop runs. Without the swap shim's record, 50 loop runs.
+void RunUntilShown() {
+    const auto* Shared = static_cast<const Bench::TShared*>(
+        Hook::MapNamedFile("KADRANT_BENCH_SHARED", sizeof(Bench::TShared), false));
+    if (!Shared) {
+        for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+        return;
+    }
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (__atomic_load_n(&Shared->Frames, __ATOMIC_ACQUIRE) == 0 &&
+           std::chrono::steady_clock::now() < Deadline) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 50; ++i) Application->ProcessMessages();
 }
 
 }  // namespace
@@ -57,7 +80,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
     Form->ClientWidth = W;
     Form->ClientHeight = H;
     Form->Show();
-    for (int i = 0; i < 50; ++i) Application->ProcessMessages();
+    RunUntilShown();
     Send(Form, WM_MOUSEMOVE, MK_LBUTTON, 150, 100);
     const auto Rysuj = TRysuj::Get();
 
