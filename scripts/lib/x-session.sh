@@ -123,6 +123,18 @@ focus() {
     timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1"
 }
 
+# return_closes BOX WHAT [SECONDS]: gives the box the keyboard, presses Return and waits until
+# the box is no longer on screen; fails naming WHAT when it stays.
+return_closes() {
+  local box=$1 what=$2 deadline=$((SECONDS + ${3:-30}))
+  focus "$box"
+  xdotool key Return
+  while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$box"; do
+    [ $SECONDS -lt $deadline ] || fail "$what did not close on Return"
+    sleep 0.2
+  done
+}
+
 # capture FILE [WIN] [--frame]: the window's client area (with --frame: and the window
 # manager's frame around it) as the screen shows it.
 capture() {

@@ -52,13 +52,7 @@ for n in 1 2 3; do
   form_visible && fail "the form's window is on screen while texture box $n is open"
   lines=$(wc -l <"$boxes")
   [ "$lines" = $n ] || fail "box $n is open but the box log has $lines lines"
-  focus "$box"
-  xdotool key Return
-  deadline=$((SECONDS + 30))
-  while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$box"; do
-    [ $SECONDS -lt $deadline ] || fail "texture box $n did not close on Return"
-    sleep 0.2
-  done
+  return_closes "$box" "texture box $n"
 done
 expected=$(printf 'kadrant\t0\tBrak pliku tekstury tekstura%s.bmp\n' 1 2 3)
 [ "$(box_log)" = "$expected" ] || fail "the texture boxes were: $(box_log)"
@@ -124,6 +118,18 @@ still_shot() {
     previous=$SHOT
   done
 }
+# changed_since REF WHAT: a new shot, which must differ from REF's picture; fails saying WHAT.
+changed_since() {
+  shot
+  [ "$(differing "$1" "$SHOT")" -gt 0 ] || fail "$2"
+}
+# stop_with_click WHAT: a click in the middle without motion takes the anchor and stops free
+# rotation; waits for the frame to hold still and keeps it in base.
+stop_with_click() {
+  xdotool mousemove "$CX" "$CY" click 1
+  still_shot "$1"
+  base=$SHOT
+}
 centre() {
   local x y w h
   read -r x y w h < <(client_geometry)
@@ -154,12 +160,8 @@ focus "$form"
 shot
 first=$SHOT
 sleep 0.5
-shot
-[ "$(differing "$first" "$SHOT")" -gt 0 ] || fail "the scene does not turn after the start"
-# A click without motion takes the anchor and stops free rotation.
-xdotool mousemove "$CX" "$CY" click 1
-still_shot "after a click"
-base=$SHOT
+changed_since "$first" "the scene does not turn after the start"
+stop_with_click "after a click"
 note "free rotation at the start, still after a click"
 
 # shot_until same|differs REF SECONDS: shots until one is (or is not) REF's picture; sets
@@ -206,15 +208,11 @@ base=$SHOT
 xdotool mousemove "$CX" "$CY" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do xdotool mousemove "$((CX + 8 * step))" "$((CY + 3 * step))"; done
 xdotool mouseup 1
-shot
-[ "$(differing "$base" "$SHOT")" -gt 0 ] || fail "a left drag did not turn the scene"
+changed_since "$base" "a left drag did not turn the scene"
 previous=$SHOT
 sleep 0.5
-shot
-[ "$(differing "$previous" "$SHOT")" -gt 0 ] || fail "released while moving, the scene does not keep turning"
-xdotool mousemove "$CX" "$CY" click 1
-still_shot "after stopping the flick"
-base=$SHOT
+changed_since "$previous" "released while moving, the scene does not keep turning"
+stop_with_click "after stopping the flick"
 note "left drag turns, a flick keeps turning, a click stops it"
 
 xdotool mousemove "$CX" "$CY" mousedown 3

@@ -16,13 +16,7 @@ linux_exe=$(realpath "$2")
 start_program --dir "$work" wine "$windows_exe" windows.ppm stay
 wait_window '^Pytanie: zażółć$' 60
 box=$WINDOW
-focus "$box"
-xdotool key Return
-deadline=$((SECONDS + 30))
-while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$box"; do
-  [ $SECONDS -lt $deadline ] || fail "the box did not close on Return"
-  sleep 0.2
-done
+return_closes "$box" "the box"
 wait_window '^Klatka, zażółć gęślą jaźń$' 30
 end_with_escape 30 || fail "Esc did not end the Windows frame program"
 [ "$PROGRAM_STATUS" = 0 ] || fail "the Windows frame program ended with $PROGRAM_STATUS: $(program_log_tail)"
