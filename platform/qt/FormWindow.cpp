@@ -4,6 +4,7 @@
 // at the first expose after the frame margins are known.
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -123,6 +124,7 @@ void TQtFormWindow::FitFrameOnce() {
 
 void TQtFormWindow::ShowCommand(int Command) {
     const TWindowState Current = FTranslator.State();
+    const unsigned This = ++FShowCommands;
     switch (Command) {
         case SW_HIDE:
             hide();
@@ -140,12 +142,27 @@ void TQtFormWindow::ShowCommand(int Command) {
         case SW_SHOWNORMAL:
             if (Current != TWindowState::Normal) FTranslator.ExpectOwnState(TWindowState::Normal);
             showNormal();
+            if (Current == TWindowState::Minimized) KeepRestoring(This, 100, false);
             break;
         case SW_SHOW:
         default:
             if (!isVisible()) setVisible(true);
             break;
     }
+}
+
+// Qt restores a minimised window by mapping it. The minimise, though, is only a request to the
+// window manager, which may carry it out later, after the restore: mapping a window that is
+// still on the screen does nothing, and the window then stays iconic. So for a while after a
+// restore the window is mapped again whenever the window manager keeps it hidden and off the
+// screen, until it has been seen iconic and restored again, or a newer show command came.
+void TQtFormWindow::KeepRestoring(unsigned Command, int TriesLeft, bool SeenIconic) {
+    if (Command != FShowCommands || TriesLeft <= 0 || !X11::Available()) return;
+    const bool Iconic = X11::MapIfIconic(winId());
+    if (SeenIconic && !Iconic) return;
+    QTimer::singleShot(100, this, [this, Command, TriesLeft, Iconic, SeenIconic] {
+        KeepRestoring(Command, TriesLeft - 1, SeenIconic || Iconic);
+    });
 }
 
 bool TQtFormWindow::event(QEvent* Event) {

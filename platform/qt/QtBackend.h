@@ -154,11 +154,16 @@ private:
     QSize ClientInOuter(const QMargins& Margins) const;
     // Resizes the client as the program's own resize (WM_SIZE at once) if it changes.
     void ResizeClient(const QSize& Client);
+    // After a restore from the minimised state: maps the window again while the window manager
+    // keeps it iconic, for at most TriesLeft tenths of a second (see FormWindow.cpp).
+    void KeepRestoring(unsigned Command, int TriesLeft, bool SeenIconic);
 
     TMessageTranslator FTranslator;
     std::unique_ptr<TDeviceContext> FDeviceContext;
     int FOuterLeft = 0, FOuterTop = 0, FOuterWidth = 0, FOuterHeight = 0;
     bool FFrameFitted = false;
+    // Counts the show commands, so that a pending restore knows when a newer command came.
+    unsigned FShowCommands = 0;
 };
 
 // The surface format every form window is created with (see Contexts.cpp).
@@ -182,6 +187,9 @@ bool CanOpenDisplay(const char* Name);
 unsigned long LevelZeroKeySym(unsigned Keycode);
 // The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
 std::optional<TWindowState> WindowManagerState(unsigned long Window);
+// Whether the window manager keeps the window iconic and it is off the screen; such a window is
+// mapped again, which asks the window manager to restore it (ICCCM).
+bool MapIfIconic(unsigned long Window);
 // The frame the window manager put around the window (_NET_FRAME_EXTENTS: left, right, top,
 // bottom, in device pixels); false when it has told none.
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);

@@ -82,6 +82,18 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     return TWindowState::Normal;
 }
 
+bool MapIfIconic(unsigned long Window) {
+    Display* D = QtDisplay();
+    if (!D || !Window || WindowManagerState(Window) != TWindowState::Minimized) return false;
+    XWindowAttributes Attributes{};
+    if (!XGetWindowAttributes(D, Window, &Attributes)) return false;
+    if (Attributes.map_state == IsUnmapped) {
+        XMapWindow(D, Window);
+        XFlush(D);
+    }
+    return true;
+}
+
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom) {
     Display* D = QtDisplay();
     if (!D || !Window) return false;
