@@ -12,17 +12,27 @@ bash scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 status=0
 failed=()
+# stage NAME COMMAND...: runs one part, says how long it took, and notes a failure.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@" || { status=1; failed+=("$name"); }
+  echo "test: $name: $((SECONDS - start)) s" >&2
+}
 
 if [ "${1:-}" != --quick ]; then
-  bash scripts/sanitize.sh --short || { status=1; failed+=("sanitizer suite"); }
-  bash scripts/fuzz.sh -n 40000 -j 4 || { status=1; failed+=("short fuzz runs"); }
+  stage "sanitizer suite" bash scripts/sanitize.sh --short
+  stage "short fuzz runs" bash scripts/fuzz.sh -n 40000 -j 4
 fi
 
+start=$SECONDS
 cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null && cmake --build build -j"$jobs" || { echo "test: the build failed" >&2; exit 1; }
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 || { status=1; failed+=("test suite"); }
+echo "test: build: $((SECONDS - start)) s" >&2
+stage "test suite" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 if [ "${1:-}" != --quick ]; then
   # After the normal build: its frame program is compared with the Windows build's.
-  bash scripts/test-windows.sh build-windows build || { status=1; failed+=("Windows stage"); }
+  stage "Windows stage" bash scripts/test-windows.sh build-windows build
 fi
+echo "test: all: $((SECONDS / 60)) min $((SECONDS % 60)) s" >&2
 [ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}" >&2
 exit $status
