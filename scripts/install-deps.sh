@@ -26,15 +26,22 @@ test_packages=(
   apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
   # the format check
   clang-format
-  # the Windows stage (scripts/test-windows.sh): the cross compiler, Wine (64-bit only) and the
-  # X and OpenGL libraries that Wine loads at run time, unzip for the package
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine fonts-wine unzip
+  # the Windows stage (scripts/test-windows.sh): the cross compilers for 64-bit and 32-bit
+  # Windows, Wine with its 32-bit loader (wine32:i386, below) and the X and OpenGL libraries that
+  # Wine loads at run time, unzip for the packages
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  wine64 wine fonts-wine unzip
   libgl1 libglx-mesa0 libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1
   libxrandr2 libxrender1 libxxf86vm1
+  # the benchmarks' peers: windowing libraries and image loaders a user might pick instead
+  libglfw3-dev libsdl2-dev freeglut3-dev libstb-dev libsdl2-image-dev libturbojpeg0-dev
 )
+# Wine's 32-bit loader runs the 32-bit Windows programs; it is a package of Debian's i386
+# architecture, which dpkg is told about first (dpkg --add-architecture i386).
+test_foreign_packages=(wine32:i386)
 case "${1:---test}" in
   --run) packages=("${run_packages[@]}") ;;
-  --test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  --test) packages=("${run_packages[@]}" "${test_packages[@]}" "${test_foreign_packages[@]}") ;;
   *) echo "usage: install-deps.sh [--run | --test]" >&2; exit 2 ;;
 esac
 missing=()
@@ -46,5 +53,15 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
+for p in "${missing[@]}"; do
+  case "$p" in
+    *:i386)
+      if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "install-deps: adding Debian's i386 architecture (dpkg --add-architecture i386) for $p"
+        $SUDO dpkg --add-architecture i386
+      fi
+      break ;;
+  esac
+done
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
