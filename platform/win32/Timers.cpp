@@ -7,11 +7,12 @@
 // turn a third slower than on the other backend). While a timer shorter than that runs, the
 // process asks for the system timer's finest resolution, 1 ms (timeBeginPeriod), and gives it
 // back (timeEndPeriod, paired) when the last such timer stops.
-#include <mmsystem.h>
-
 #include <set>
 
 #include "win32/Win32Backend.h"
+
+// After the Windows header, whose types it uses.
+#include <mmsystem.h>
 
 class TTimerImpl {
 public:

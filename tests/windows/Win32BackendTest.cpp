@@ -223,6 +223,21 @@ TEST_F(Win32Backend, ACaptureTakenAwayEndsTheHeldButtonsDrags) {
     SendMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(20, 30));
     EXPECT_EQ(GetCapture(), nullptr);
     DestroyWindow(Other);
+
+    // A box of the form's, opened during a drag (a real one, closed once it is up), ends it too.
+    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+    ASSERT_EQ(GetCapture(), Window());
+    Probe->Received.clear();
+    bool CapturedWhileUp = true;
+    PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
+        CapturedWhileUp = GetCapture() == Window();
+        PlatformTesting::CloseOpenBox();
+    });
+    EXPECT_EQ(MessageBoxA(Window(), "Przerwa", "Chwytanie", MB_OK), IDOK);
+    PlatformTesting::OnBoxShown(nullptr);
+    EXPECT_FALSE(CapturedWhileUp) << "the box takes the capture away";
+    EXPECT_EQ(Probe->Of(WM_LBUTTONUP).size(), 1u) << "the drag ends with the box";
+    EXPECT_NE(GetCapture(), Window());
 }
 
 TEST_F(Win32Backend, TimersTickThroughTheLoop) {
