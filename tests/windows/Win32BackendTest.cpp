@@ -1,9 +1,10 @@
 // The Win32 backend on the real system (under Wine in the Windows stage): a form's window is a
 // window of a class named after the form's class, with the program's icon; the system's messages
 // reach the form's WndProc as they are sent and what the form leaves goes to DefWindowProcW;
-// the window has the mouse captured while a button is held, and a capture taken away ends the
-// held buttons' drags; UTF-8 texts reach the system as the right UTF-16; timers tick through SetTimer; boxes
-// pass the hooks and are the system's own; the quit message comes from the system's queue.
+// creating the window sends WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, the first WM_SIZE comes
+// with the first show; the window has the mouse captured while a button is held, and a capture taken away
+// ends the held buttons' drags; UTF-8 texts reach the system as the right UTF-16; timers tick through
+// SetTimer; boxes pass the hooks and are the system's own; the quit message comes from the system's queue.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -154,6 +155,32 @@ TEST_F(Win32Backend, WindowCommandsAreCarriedOutByTheDefaultProcessing) {
     EXPECT_EQ(Probe->Of(WM_CLOSE).size(), 1u);
     EXPECT_TRUE(IsWindow(Window())) << "WM_CLOSE is the form's: no DestroyWindow";
     EXPECT_FALSE(PlatformTesting::QuitPosted());
+}
+
+// What the form gets while its window is created, and when its first size message comes.
+TEST_F(Win32Backend, CreationSendsTheCreateMessagesAndTheFirstSizeComesWithTheShow) {
+    TWin32Probe* Second = nullptr;
+    Application->CreateForm(ClassOf<TWin32Probe>, &Second);
+    ASSERT_NE(Second, nullptr);
+    ASSERT_TRUE(Second->Received.empty()) << "no window before its handle is asked for";
+    const HWND Created = Second->Handle;
+    ASSERT_TRUE(IsWindow(Created));
+    std::vector<UINT> Order;
+    for (const TMessage& M : Second->Received)
+        if (M.Msg == WM_NCCREATE || M.Msg == WM_NCCALCSIZE || M.Msg == WM_CREATE) Order.push_back(M.Msg);
+    ASSERT_GE(Order.size(), 3u);
+    EXPECT_EQ(Order[0], static_cast<UINT>(WM_NCCREATE)) << "the first message the form gets";
+    EXPECT_EQ(Second->Received.front().Msg, static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(Order[1], static_cast<UINT>(WM_NCCALCSIZE));
+    EXPECT_EQ(Order.back(), static_cast<UINT>(WM_CREATE));
+    EXPECT_TRUE(Second->Of(WM_SIZE).empty()) << "no size message during the creation";
+    Second->Show();
+    ASSERT_FALSE(Second->Of(WM_SIZE).empty()) << "the first size message comes with the show";
+    RECT Client{};
+    GetClientRect(Created, &Client);
+    EXPECT_EQ(Second->Of(WM_SIZE).front().LParam, MAKELPARAM(Client.right, Client.bottom));
+    delete Second;
+    EXPECT_FALSE(IsWindow(Created));
 }
 
 // The system's mouse capture while buttons are held: taken at each button's press (a double
