@@ -1,4 +1,4 @@
-# The Windows package: a ZIP archive with one folder, kadrant-<version>-win64, holding
+# The Windows package: a ZIP archive with one folder, kadrant-<version>-win64 (or -win32), holding
 #   kadrant.exe                         the demo, linked fully static (Windows' own DLLs only)
 #   tekstura1.bmp ... tekstura3.bmp     its textures, read from the working directory: the
 #                                       folder the program is started in
@@ -22,7 +22,8 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kadrant)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kadrant")
-set(CPACK_PACKAGE_FILE_NAME "kadrant-${PROJECT_VERSION}-win64")
+math(EXPR kadrant_windows_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+set(CPACK_PACKAGE_FILE_NAME "kadrant-${PROJECT_VERSION}-win${kadrant_windows_bits}")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_COMPONENTS_ALL demo)
