@@ -130,8 +130,10 @@ TKadrant::TKadrant(TComponent* Owner) : TForm(Owner) {
     if (!UstawFormatPikseli(FUchwytDC)) ShowMessage("Nie udało się ustalić formatu pikseli");
     FUchwytRC = wglCreateContext(FUchwytDC);
     if (!FUchwytRC) ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
-    FKontekstGotowy = wglMakeCurrent(FUchwytDC, FUchwytRC) == TRUE;
-    if (!FKontekstGotowy) ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+    // With no context to make current, the call releases the current one and succeeds.
+    const bool Biezacy = wglMakeCurrent(FUchwytDC, FUchwytRC) == TRUE;
+    if (!Biezacy) ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+    FKontekstGotowy = Biezacy && FUchwytRC;
 }
 
 TKadrant::TKadrant(TComponent* Owner, int Dummy) : TForm(Owner, Dummy) {}
