@@ -182,9 +182,11 @@ void TKadrant::ZglosPrzedInicjuj(const AnsiString& Co) {
     if (Oczekujacy != this || FZgloszono) return;
     FZgloszono = true;
     const AnsiString Klasa = NazwaKlasy(typeid(*this));
-    Application->WriteDiagnostic(Klasa + ": " + Co + " before the constructor called Inicjuj(). Make Inicjuj() the first "
-                                 "statement of the constructor: it gives the form file's values, the projection "
-                                 "and the lights, which replace what was set before it.");
+    Application->WriteDiagnostic(
+        Klasa + ": " + Co +
+        " before the constructor called Inicjuj(). Make Inicjuj() the first "
+        "statement of the constructor: it gives the form file's values, the projection "
+        "and the lights, which replace what was set before it.");
 }
 
 void ZglosWywolaniePrzedInicjuj(const char* Co) {

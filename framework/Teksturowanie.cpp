@@ -25,10 +25,11 @@ AnsiString Przyczyna(std::exception_ptr Blad, bool Jpeg) {
             case TImageFault::Unreadable:
                 return "the file is missing or cannot be read (" + E.Detail + ")";
             case TImageFault::NotThisFormat: {
-                const AnsiString Dane = E.Found.IsEmpty() ? AnsiString("data of no known image format")
-                                                          : E.Found + " data";
+                const AnsiString Dane =
+                    E.Found.IsEmpty() ? AnsiString("data of no known image format") : E.Found + " data";
                 if (Jpeg)
-                    return "it holds " + Dane + " where JPEG was expected: the name ends in .jpg, .jpe or .jpeg";
+                    return "it holds " + Dane +
+                           " where JPEG was expected: the name ends in .jpg, .jpe or .jpeg";
                 return "it holds " + Dane +
                        " where a bitmap was expected: BMP is read, and JPEG only when the name ends in .jpg, "
                        ".jpe or .jpeg in lower case";
@@ -79,7 +80,8 @@ std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysok
         // Whatever went wrong (no file, a file the reader refuses, no memory for the bitmap),
         // the user is told which texture is missing and the program goes on without it; the
         // developer gets the reason as one line on stderr first.
-        Application->WriteDiagnostic("texture " + NazwaPliku + ": " + Przyczyna(std::current_exception(), Jpeg));
+        Application->WriteDiagnostic("texture " + NazwaPliku + ": " +
+                                     Przyczyna(std::current_exception(), Jpeg));
         ShowMessage("Brak pliku tekstury " + NazwaPliku);
         delete Zrodlo;
         delete Bitmapa;

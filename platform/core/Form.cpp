@@ -34,8 +34,9 @@ std::string FormResourceError(const TStoredProperties& Stored, const std::string
     const std::size_t At = Fault.find(NotFound);
     if (Fault.rfind(Method, 0) == 0 && At != std::string::npos) {
         const std::string Name = Fault.substr(Method.size(), At - Method.size());
-        Text += "; a handler is found only if " + Stored.Class + "::Published() lists it, as PublishedMethod<&" +
-                Stored.Class + "::" + Name + ">(\"" + Name + "\")";
+        Text += "; a handler is found only if " + Stored.Class +
+                "::Published() lists it, as PublishedMethod<&" + Stored.Class + "::" + Name + ">(\"" + Name +
+                "\")";
     } else if (Fault.rfind("property ", 0) == 0 && Fault.size() > 15 &&
                Fault.compare(Fault.size() - 15, 15, " does not exist") == 0) {
         Text += " in " + Stored.Class + " or its bases";

@@ -99,14 +99,15 @@ AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
 using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
                           PixelMemory::TBuffer<std::uint32_t>&);
 void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_view Signature,
-                     const char* Format, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+                     const char* Format, int& Width, int& Height,
+                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     const TFileBytes Bytes = ReadImageFile(FileName);
     const unsigned char* Data = Bytes.Data.get();
     // Files too short for a signature are the decoders' to refuse, as cut off.
     if (Bytes.Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
         const AnsiString Found = FormatOfData(Data, Bytes.Size);
-        const std::string Why = Found.IsEmpty() ? std::string("not ") + Format + " data"
-                                                : Found.str() + " data, not " + Format;
+        const std::string Why =
+            Found.IsEmpty() ? std::string("not ") + Format + " data" : Found.str() + " data, not " + Format;
         throw EInvalidGraphic(TImageFault::NotThisFormat, Found, Why, "Cannot load " + FileName + ": " + Why);
     }
     try {
