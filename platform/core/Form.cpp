@@ -29,14 +29,13 @@ std::string FormResourceError(const TStoredProperties& Stored, const std::string
         if (Fault.rfind(Object + ": ", 0) == 0) Fault.erase(0, Object.size() + 2);
     }
     std::string Text = Where + ": " + Fault;
-    // The usual cause of an unknown handler: a method that the table does not publish.
+    // An unknown handler is a misspelling in the form file or a method the table leaves out.
     const std::string Method = "method ", NotFound = " not found for event ";
     const std::size_t At = Fault.find(NotFound);
     if (Fault.rfind(Method, 0) == 0 && At != std::string::npos) {
         const std::string Name = Fault.substr(Method.size(), At - Method.size());
-        Text += "; a handler is found only if " + Stored.Class +
-                "::Published() lists it, as PublishedMethod<&" + Stored.Class + "::" + Name + ">(\"" + Name +
-                "\")";
+        Text += "; " + Stored.Class + "::Published() lists no method " + Name +
+                ": check its spelling in the form file, or publish the handler with PublishedMethod";
     } else if (Fault.rfind("property ", 0) == 0 && Fault.size() > 15 &&
                Fault.compare(Fault.size() - 15, 15, " does not exist") == 0) {
         Text += " in " + Stored.Class + " or its bases";

@@ -89,6 +89,25 @@ public:
     void RysujScene() override {}
 };
 
+// A descendant whose constructor does its work before Inicjuj: what the test sets in Before
+// (a texture uploaded, properties assigned) comes first.
+class TEarlyView : public TKadrant {
+public:
+    explicit TEarlyView(TComponent* Owner);
+    static const TPublished& Published();
+    void RysujScene() override { ++SceneCount; }
+
+    struct TBefore {
+        bool Texture = false;
+        bool Background = false;
+        bool Fog = false;
+    };
+    static TBefore Before;
+    GLuint Texture = 0;
+    int SceneCount = 0;
+    int SceneCountBeforeInicjuj = -1;
+};
+
 // Delivers a message through the form's window procedure.
 void Send(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
