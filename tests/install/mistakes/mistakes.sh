@@ -3,13 +3,15 @@
 # Runs each program of the mistakes table (CMakeLists.txt) in a folder holding the texture files
 # it may load, with its boxes answered at once, and checks: it ends with status 0, not on a
 # signal; its stderr is exactly one line, the one its row expects; its stdout says what became
-# of the constructor's work; and its boxes are the system's own texts. Runs inside an X server.
+# of the constructor's work; and its boxes are the system's own texts. Then every texture line
+# that docs/guide.md quotes must be one that a program wrote. Runs inside an X server.
 set -u
 src=$1 work=$2
 shift 2
 fail=0
 rm -rf "$work"
 mkdir -p "$work"
+: >"$work/lines"
 
 # The texture files: a good bitmap, and each kind of file the loader refuses.
 images=$src/tests/data/images
@@ -76,6 +78,7 @@ for row in "${table[@]}"; do
   esac
   boxes=$(cat "$work/boxes.log" 2>/dev/null)
   [ "$boxes" = "$want" ] || problems+=("boxes: \"$boxes\", expected \"$want\"")
+  printf '%s\n' "${err#mistake_"$name": }" >>"$work/lines"
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok: $name: $err"
   else
@@ -88,5 +91,11 @@ for row in "${table[@]}"; do
     sed 's/^/    /' "$work/$name.out"
   fi
 done
+# The guide's examples of the loader's lines are lines that the loader writes.
+quoted=$(grep -o '"texture [^"]*"' "$src/docs/guide.md" | tr -d '"')
+[ -n "$quoted" ] || { echo "FAIL: docs/guide.md quotes no texture line"; fail=1; }
+while IFS= read -r line; do
+  [ -z "$line" ] || grep -qxF "$line" "$work/lines" || { echo "FAIL: the guide quotes a line no program wrote: $line"; fail=1; }
+done <<<"$quoted"
 [ "$fail" -eq 0 ] && echo "PASS: every mistake of the table ended normally and said why in one line"
 exit "$fail"
