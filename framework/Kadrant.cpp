@@ -125,8 +125,10 @@ TKadrant::TKadrant(TComponent* Owner) : TForm(Owner) {
     // for Inicjuj: the descendant does not exist yet, and C++ would reach only this class's
     // virtual functions, RysujScene none.
     FCzekaNaUstawienie = true;
-    Oczekujacy = this;
+    // Taken after the handle, which throws before Application->Initialize: a form that is
+    // not made must not stay the one awaiting Inicjuj.
     FUchwytDC = GetDC(Handle);
+    Oczekujacy = this;
     if (!UstawFormatPikseli(FUchwytDC)) ShowMessage("Nie udało się ustalić formatu pikseli");
     FUchwytRC = wglCreateContext(FUchwytDC);
     if (!FUchwytRC) ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
