@@ -15,6 +15,8 @@ public:
 
 protected:
     void RysujScene() override {}
+    // Kadrant.h alone brings ShowMessage, as it brings WczytajTeksture.
+    void PokazPomoc() override { ShowMessage("Pomyłka"); }
 
 private:
     // The guide's upload: a generated name, then mipmaps from the pixels.
