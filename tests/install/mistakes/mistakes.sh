@@ -53,7 +53,11 @@ for row in "${table[@]}"; do
   done
   [ -n "$program" ] || { echo "FAIL: $name: no program built for this row"; fail=1; continue; }
   rm -f "$work/boxes.log"
-  (cd "$work" && KADRANT_TEST_BOX_AUTO=1 KADRANT_TEST_BOX_LOG="$work/boxes.log" timeout 60 "$program" \
+  # Boxes are answered at once; without Initialize there is no window system to show one, and
+  # the program must not fall back on writing the box's text a second time.
+  auto=1
+  [ "$name" != no_initialize ] || auto=0
+  (cd "$work" && KADRANT_TEST_BOX_AUTO=$auto KADRANT_TEST_BOX_LOG="$work/boxes.log" timeout 60 "$program" \
      >"$work/$name.out" 2>"$work/$name.err")
   status=$?
   err=$(grep -v '^QStandardPaths\|^qt\.' "$work/$name.err")
