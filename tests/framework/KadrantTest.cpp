@@ -257,6 +257,24 @@ TEST_F(KadrantSetUp, OpenGLStateLeftBeforeInicjujIsReported) {
     delete Form;
 }
 
+TEST_F(KadrantSetUp, AFormFileValueThatDoesNotFitNamesTheClassTheResourceAndTheObject) {
+    TBadValueView* Form = nullptr;
+    try {
+        Application->CreateForm(ClassOf<TBadValueView>, &Form);
+        ADD_FAILURE() << "CreateForm returned";
+    } catch (const Exception& E) {
+        // Applied by Inicjuj, after the window exists: the same prefix as the faults that the
+        // form's construction finds.
+        EXPECT_EQ(E.Message.str().rfind("TBadValueView: form resource TBADVALUEVIEW, object BadValueView: "
+                                        "Invalid value for property KolorTla: ",
+                                        0),
+                  0u)
+            << E.Message.str();
+    }
+    EXPECT_EQ(Form, nullptr);
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 TEST_F(KadrantSetUp, DummyConstructorLeavesEverythingZeroAndDestroyingPostsQuit) {
     auto* Form = new TTestView(nullptr, 0);
     TKadrant& K = *Form;

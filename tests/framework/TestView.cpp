@@ -89,6 +89,11 @@ const TPublished& TEarlyView::Published() {
     return Table;
 }
 
+const TPublished& TBadValueView::Published() {
+    static const TPublished Table("TBadValueView", &TKadrant::Published(), {});
+    return Table;
+}
+
 void Send(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage Message{Msg, WParam, LParam, 0};
     Form.WndProc(Message);

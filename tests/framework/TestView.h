@@ -108,6 +108,14 @@ public:
     int SceneCountBeforeInicjuj = -1;
 };
 
+// A descendant whose form file gives KolorTla a string: the fault shows when Inicjuj applies it.
+class TBadValueView : public TKadrant {
+public:
+    explicit TBadValueView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published();
+    void RysujScene() override {}
+};
+
 // Delivers a message through the form's window procedure.
 void Send(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
