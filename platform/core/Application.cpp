@@ -154,6 +154,9 @@ void TApplication::ShowException(Exception* E) {
 }
 
 void TApplication::WriteDiagnostic(const AnsiString& Text) {
+    // A copy: the hook may replace the hooks while it runs.
+    const auto Hook = Core::Hooks().Diagnostic;
+    if (Hook && Hook(Text)) return;
     std::string Line = Text.str();
     for (char& C : Line)
         if (C == '\n' || C == '\r') C = ' ';
