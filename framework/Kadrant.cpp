@@ -146,6 +146,16 @@ void TKadrant::Inicjuj() {
         // OpenGL state that the constructor set before this call (a texture bound, a switch
         // turned on) says the constructor called OpenGL first. Only what the set-up below
         // replaces, or what a texture upload leaves, is looked at: reading state changes none.
+        // The plain properties have no setter to notice an assignment; one that no longer holds
+        // the constructor's default was assigned in between.
+        const char* Zmieniona = !FObslugaMyszy                       ? "ObslugaMyszy"
+                                : FNieruchomyPokoj                   ? "NieruchomyPokoj"
+                                : FNieruchomyPokoj_Kolor != 0xFF0000 ? "NieruchomyPokoj_Kolor"
+                                : !FTeksturowanie                    ? "Teksturowanie"
+                                : !FSwobodneObroty                   ? "SwobodneObroty"
+                                : FSwobodneObrotyWygaszanie != 0.3f  ? "SwobodneObrotyWygaszanie"
+                                                                     : nullptr;
+        if (Zmieniona) ZglosPrzedInicjuj(AnsiString(Zmieniona) + " assigned");
         if (FKontekstGotowy && !FZgloszono && StanZmieniony())
             ZglosPrzedInicjuj("OpenGL called (its state is no longer that of a new context)");
         Oczekujacy = nullptr;

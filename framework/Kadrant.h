@@ -123,7 +123,8 @@ protected:
     // The rest of the set-up: the form file's values for the properties, the projection (which
     // gives the lights) and the caption. The first statement of every descendant's constructor:
     // a framework call made before it (a property with a setter, Rysuj, UruchomSwobodneObroty,
-    // WczytajTeksture) or OpenGL state left by the constructor is reported on stderr, once.
+    // WczytajTeksture), a plain property no longer at its default or OpenGL state left by the
+    // constructor is reported on stderr, once.
     void Inicjuj();
 
     void UruchomSwobodneObroty(float SzybkoscPhi, float SzybkoscTheta, float Wygaszanie);

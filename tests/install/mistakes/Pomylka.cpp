@@ -1,7 +1,7 @@
 // A view written from the guide with one mistake in it, chosen when it is built (one of the
 // MISTAKE_* macros, see CMakeLists.txt). It creates its form and writes what became of the
-// constructor's work on stdout ("texture 1 kept", "KolorTla 255", "Mgla 1"), then ends without
-// running the loop; mistakes.sh runs each and reads its stderr and stdout.
+// constructor's work on stdout ("texture 1 kept", "KolorTla 255", "Mgla 1", "Teksturowanie 0"), then ends
+// without running the loop; mistakes.sh runs each and reads its stderr and stdout.
 #include <cstdio>
 
 #include "Kadrant.h"
@@ -61,6 +61,9 @@ TPomylka::TPomylka(TComponent* Owner) : TKadrant(Owner) {
 #elif defined(MISTAKE_PROPERTY_BEFORE_INICJUJ)
     KolorTla = 255;
     Inicjuj();
+#elif defined(MISTAKE_PLAIN_PROPERTY_BEFORE_INICJUJ)
+    Teksturowanie = false;
+    Inicjuj();
 #elif defined(MISTAKE_FOG_BEFORE_INICJUJ)
     Mgla = true;
     Inicjuj();
@@ -83,6 +86,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         std::printf("texture %u %s\n", T, T != 0 && glIsTexture(T) ? "kept" : "none");
         std::printf("KolorTla %d\n", int(TColor(Pomylka->KolorTla)));
         std::printf("Mgla %d\n", bool(Pomylka->Mgla) ? 1 : 0);
+        std::printf("Teksturowanie %d\n", bool(Pomylka->Teksturowanie) ? 1 : 0);
         std::fflush(stdout);
     } catch (Exception& E) {
         Application->ShowException(&E);

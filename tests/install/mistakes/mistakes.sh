@@ -33,6 +33,7 @@ table=(
   "name_before_inicjuj|TPomylka: OpenGL called \(its state is no longer that of a new context\) $before|texture [1-9][0-9]* "
   "load_before_inicjuj|TPomylka: WczytajTeksture called $before|texture [1-9][0-9]* kept"
   "property_before_inicjuj|TPomylka: KolorTla assigned $before|KolorTla 255"
+  "plain_property_before_inicjuj|TPomylka: Teksturowanie assigned $before|Teksturowanie 0"
   "fog_before_inicjuj|TPomylka: Mgla assigned $before|Mgla 1"
   "no_inicjuj|TPomylka: its constructor must call Inicjuj\(\) first|^$"
   "no_initialize|The window system is not initialised \(Application->Initialize\)|^$"
