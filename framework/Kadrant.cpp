@@ -54,6 +54,28 @@ double ZlozPelneObroty(double Kat) {
     return Kat;
 }
 
+// The form whose constructor has made its window and context and has not called Inicjuj yet.
+thread_local TKadrant* Oczekujacy = nullptr;
+
+// Whether the current context's state differs from a new context's in what a constructor's
+// OpenGL typically leaves: a bound texture, a switched capability, another matrix mode or clear
+// colour.
+bool StanZmieniony() {
+    GLint Tekstura = 0, Macierz = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &Tekstura);
+    glGetIntegerv(GL_MATRIX_MODE, &Macierz);
+    if (Tekstura != 0 || Macierz != GL_MODELVIEW) return true;
+    GLfloat Tlo[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, Tlo);
+    if (Tlo[0] != 0 || Tlo[1] != 0 || Tlo[2] != 0 || Tlo[3] != 0) return true;
+    for (const GLenum Przelacznik :
+         {GLenum(GL_TEXTURE_2D), GLenum(GL_LIGHTING), GLenum(GL_FOG), GLenum(GL_BLEND), GLenum(GL_DEPTH_TEST),
+          GLenum(GL_CULL_FACE), GLenum(GL_COLOR_MATERIAL), GLenum(GL_NORMALIZE), GLenum(GL_STENCIL_TEST),
+          GLenum(GL_ALPHA_TEST), GLenum(GL_LIGHT0), GLenum(GL_LIGHT1)})
+        if (glIsEnabled(Przelacznik) != GL_FALSE) return true;
+    return false;
+}
+
 AnsiString NazwaKlasy(const std::type_info& Klasa) {
 #if __has_include(<cxxabi.h>)
     int Stan = 0;
@@ -96,29 +118,71 @@ TKadrant::TKadrant(TComponent* Owner) : TForm(Owner) {
     FTimerObrotow->Enabled = false;
     FTimerObrotow->Interval = 10;
     FTimerObrotow->OnTimer = MethodOf(this, &TKadrant::ObrotyTimer);
+
+    // The window and the rendering context, current from here on: OpenGL that a descendant's
+    // constructor calls before Inicjuj (a mistake, reported there) then reaches this form's
+    // context instead of none, where GLU's mipmap builder crashes. The window's messages wait
+    // for Inicjuj: the descendant does not exist yet, and C++ would reach only this class's
+    // virtual functions, RysujScene none.
+    FCzekaNaUstawienie = true;
+    // Taken after the handle, which throws before Application->Initialize: a form that is
+    // not made must not stay the one awaiting Inicjuj.
+    FUchwytDC = GetDC(Handle);
+    Oczekujacy = this;
+    if (!UstawFormatPikseli(FUchwytDC)) ShowMessage("Nie udało się ustalić formatu pikseli");
+    FUchwytRC = wglCreateContext(FUchwytDC);
+    if (!FUchwytRC) ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
+    // With no context to make current, the call releases the current one and succeeds.
+    const bool Biezacy = wglMakeCurrent(FUchwytDC, FUchwytRC) == TRUE;
+    if (!Biezacy) ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
+    FKontekstGotowy = Biezacy && FUchwytRC;
 }
 
 TKadrant::TKadrant(TComponent* Owner, int Dummy) : TForm(Owner, Dummy) {}
 
 void TKadrant::Inicjuj() {
+    // The first call, whoever makes it, ends the time in which framework calls are reported.
+    if (Oczekujacy == this) {
+        // OpenGL state that the constructor set before this call (a texture bound, a switch
+        // turned on) says the constructor called OpenGL first. Only what the set-up below
+        // replaces, or what a texture upload leaves, is looked at: reading state changes none.
+        // The plain properties have no setter to notice an assignment; one that no longer holds
+        // the constructor's default was assigned in between.
+        const char* Zmieniona = !FObslugaMyszy                       ? "ObslugaMyszy"
+                                : FNieruchomyPokoj                   ? "NieruchomyPokoj"
+                                : FNieruchomyPokoj_Kolor != 0xFF0000 ? "NieruchomyPokoj_Kolor"
+                                : !FTeksturowanie                    ? "Teksturowanie"
+                                : !FSwobodneObroty                   ? "SwobodneObroty"
+                                : FSwobodneObrotyWygaszanie != 0.3f  ? "SwobodneObrotyWygaszanie"
+                                                                     : nullptr;
+        if (Zmieniona) ZglosPrzedInicjuj(AnsiString(Zmieniona) + " assigned");
+        if (FKontekstGotowy && !FZgloszono && StanZmieniony())
+            ZglosPrzedInicjuj("OpenGL called (its state is no longer that of a new context)");
+        Oczekujacy = nullptr;
+    }
     // Only the constructor of the class being created acts: inside a constructor body typeid
     // names the class whose constructor runs, so the calls of intermediate classes find a
     // different class and leave the set-up to the finished one.
     if (FZainicjowany || !CreatedClass() || typeid(*this) != *CreatedClass()) return;
     FZainicjowany = true;
 
+    // The form file's values through their setters, and the size message of the window's
+    // creation, which came before the descendant existed, take effect as they would with the
+    // window not yet made: with no context current, their frames and a Mgla have no effect.
+    // The context and what the constructor put in it stay.
+    if (FKontekstGotowy) wglMakeCurrent(nullptr, nullptr);
+    FCzekaNaUstawienie = false;
     ApplyStoredProperties();
+    UstawRzutowanie();
+    Rysuj();
+    if (FKontekstGotowy) wglMakeCurrent(FUchwytDC, FUchwytRC);
 
-    FUchwytDC = GetDC(Handle);
-    if (!UstawFormatPikseli(FUchwytDC)) ShowMessage("Nie udało się ustalić formatu pikseli");
-    FUchwytRC = wglCreateContext(FUchwytDC);
-    if (!FUchwytRC) ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
-    if (!wglMakeCurrent(FUchwytDC, FUchwytRC)) ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
     UstawRzutowanie();
     Caption = "Kadrant, OpenGL " + AnsiString(glGetString(GL_VERSION));
 }
 
 void TKadrant::AfterConstruction() {
+    if (Oczekujacy == this) Oczekujacy = nullptr;
     TForm::AfterConstruction();
     // The timer exists exactly when the form was built from its form resource, the only way
     // that needs the set-up.
@@ -126,7 +190,23 @@ void TKadrant::AfterConstruction() {
         throw Exception(NazwaKlasy(typeid(*this)) + ": its constructor must call Inicjuj() first");
 }
 
+void TKadrant::ZglosPrzedInicjuj(const AnsiString& Co) {
+    if (Oczekujacy != this || FZgloszono) return;
+    FZgloszono = true;
+    const AnsiString Klasa = NazwaKlasy(typeid(*this));
+    Application->WriteDiagnostic(
+        Klasa + ": " + Co +
+        " before the constructor called Inicjuj(). Make Inicjuj() the first "
+        "statement of the constructor: it gives the form file's values, the projection "
+        "and the lights, which replace what was set before it.");
+}
+
+void ZglosWywolaniePrzedInicjuj(const char* Co) {
+    if (Oczekujacy) Oczekujacy->ZglosPrzedInicjuj(Co);
+}
+
 TKadrant::~TKadrant() {
+    if (Oczekujacy == this) Oczekujacy = nullptr;
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(FUchwytRC);
     // A form built without the set-up has no window; making one only to release nothing would
@@ -200,11 +280,13 @@ void TKadrant::PrzelaczPelnyEkran() {
 // Property accessors
 
 void TKadrant::SetKolorTla(TColor Value) {
+    ZglosPrzedInicjuj("KolorTla assigned");
     FKolorTla = Value;
     Rysuj();
 }
 
 void TKadrant::SetNatezenieSwiatlaOtoczenia(float Value) {
+    ZglosPrzedInicjuj("NatezenieSwiatlaOtoczenia assigned");
     if (!(Value >= 0)) Value = 0;
     if (Value > 1) Value = 1;
     FNatezenieSwiatlaOtoczenia = Value;
@@ -220,6 +302,7 @@ bool TKadrant::GetMgla() const {
 }
 
 void TKadrant::SetMgla(bool Value) {
+    ZglosPrzedInicjuj("Mgla assigned");
     if (Value)
         glEnable(GL_FOG);
     else
@@ -232,6 +315,9 @@ void TKadrant::SetMgla(bool Value) {
 
 void TKadrant::WndProc(TMessage& Message) {
     TForm::WndProc(Message);
+    // Between the window's creation in the constructor and Inicjuj no frame is drawn: the
+    // descendant's hooks are not there yet.
+    if (FCzekaNaUstawienie) return;
 
     switch (Message.Msg) {
         case WM_SIZE:
@@ -384,6 +470,7 @@ void TKadrant::ObrotyTimer(TObject* /*Sender*/) {
 }
 
 void TKadrant::UruchomSwobodneObroty(float SzybkoscPhi, float SzybkoscTheta, float Wygaszanie) {
+    ZglosPrzedInicjuj("UruchomSwobodneObroty called");
     FSzybkoscPhi = SzybkoscPhi;
     FSzybkoscTheta = SzybkoscTheta;
     if (Wygaszanie >= 0) FSwobodneObrotyWygaszanie = Wygaszanie;
@@ -407,6 +494,7 @@ void TKadrant::PokazPolozenieKamery() {
 // The frame, lighting and fog
 
 void TKadrant::Rysuj() {
+    ZglosPrzedInicjuj("Rysuj called");
     glClearColor(Skladowa(FKolorTla, 0), Skladowa(FKolorTla, 8), Skladowa(FKolorTla, 16), 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();

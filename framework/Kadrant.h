@@ -24,6 +24,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+// What a view's code calls beside the form: ShowMessage and the texture loader.
+#include "Teksturowanie.h"
+#include "platform/Dialogs.h"
+
 // Tests reach the private state through this, defined by the tests alone.
 struct TKadrantTestAccess;
 
@@ -58,6 +62,13 @@ protected:
 private:
     // Whether Inicjuj has done the set-up.
     bool FZainicjowany = false;
+    // The constructor has made the window and its context, and the frames wait for Inicjuj:
+    // until then the window's messages get only the form's own processing.
+    bool FCzekaNaUstawienie = false;
+    // Whether the constructor's wglMakeCurrent succeeded.
+    bool FKontekstGotowy = false;
+    // Whether a call before Inicjuj has been reported.
+    bool FZgloszono = false;
 
     // Accessors of the three properties with code of their own.
     TColor GetKolorTla() const { return FKolorTla; }
@@ -74,8 +85,9 @@ public:
     // Magnitude from which a free-rotation tick folds whole turns out of an angle.
     static constexpr double KatZawijania = 8 * 360.0;
 
-    // Builds the form from its form resource, the field defaults and the rotation timer; the
-    // descendant's constructor then calls Inicjuj.
+    // Builds the form from its form resource, the field defaults and the rotation timer, and
+    // makes the window with its rendering context, current from here on; the descendant's
+    // constructor then calls Inicjuj.
     explicit TKadrant(TComponent* Owner);
     // Builds the form without a form resource, a timer or any OpenGL set-up; all fields zero.
     TKadrant(TComponent* Owner, int Dummy);
@@ -108,9 +120,11 @@ protected:
     virtual void InicjujOswietlenie();
     virtual void UstawSwiatla() {}
 
-    // The rest of the set-up: window and device context, pixel format, rendering context made
-    // current, projection (which gives the lights), caption. The first statement of every
-    // descendant's constructor.
+    // The rest of the set-up: the form file's values for the properties, the projection (which
+    // gives the lights) and the caption. The first statement of every descendant's constructor:
+    // a framework call made before it (a property with a setter, Rysuj, UruchomSwobodneObroty,
+    // WczytajTeksture), a plain property no longer at its default or OpenGL state left by the
+    // constructor is reported on stderr, once.
     void Inicjuj();
 
     void UruchomSwobodneObroty(float SzybkoscPhi, float SzybkoscTheta, float Wygaszanie);
@@ -124,6 +138,10 @@ private:
     void RysujOsie(float Dlugosc);
     void RysujPokoj(float PolowaBoku, float Glebokosc);
     void ObrotyTimer(TObject* Sender);
+    // Reports, once per form, a framework call that comes while the constructor has not yet
+    // called Inicjuj; Co says what ("KolorTla assigned").
+    void ZglosPrzedInicjuj(const AnsiString& Co);
+    friend void ZglosWywolaniePrzedInicjuj(const char* Co);
     void PokazPolozenieKamery();
     // The mouse half of the window procedure.
     void ObsluzMysz(const TMessage& Message);

@@ -1,11 +1,60 @@
 #include "Teksturowanie.h"
 
+#include <exception>
+#include <new>
+
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
 #include "platform/SysUtils.h"
 
+// Kadrant.cpp: reports a call made while a view's constructor has not called Inicjuj yet.
+void ZglosWywolaniePrzedInicjuj(const char* Co);
+
+namespace {
+
+// Why a texture could not be read, in a developer's words: the fault that the readers name, and
+// for data of another kind how the name chose the reader.
+AnsiString Przyczyna(std::exception_ptr Blad, bool Jpeg) {
+    const char* Czytnik = Jpeg ? "JPEG" : "a bitmap";
+    try {
+        std::rethrow_exception(Blad);
+    } catch (const EInvalidGraphic& E) {
+        switch (E.Fault) {
+            case TImageFault::Unreadable:
+                return "the file is missing or cannot be read (" + E.Detail + ")";
+            case TImageFault::NotThisFormat: {
+                const AnsiString Dane =
+                    E.Found.IsEmpty() ? AnsiString("data of no known image format") : E.Found + " data";
+                if (Jpeg)
+                    return "it holds " + Dane +
+                           " where JPEG was expected: the name ends in .jpg, .jpe or .jpeg";
+                return "it holds " + Dane +
+                       " where a bitmap was expected: BMP is read, and JPEG only when the name ends in .jpg, "
+                       ".jpe or .jpeg in lower case";
+            }
+            case TImageFault::Damaged:
+                return AnsiString(Jpeg ? "the JPEG" : "the bitmap") + " is damaged: " + E.Detail;
+            case TImageFault::TooLarge:
+                return "it is too large (" + E.Detail + ")";
+        }
+        return E.Message;
+    } catch (const Exception& E) {
+        return AnsiString(Czytnik) + " could not be made of it: " + E.Message;
+    } catch (const std::bad_alloc&) {
+        return "it is too large (no memory for its pixels)";
+    } catch (const std::exception& E) {
+        return AnsiString(Czytnik) + " could not be made of it: " + AnsiString(E.what());
+    } catch (...) {
+        return AnsiString(Czytnik) + " could not be made of it";
+    }
+}
+
+}  // namespace
+
 std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysokosc) {
+    ZglosWywolaniePrzedInicjuj("WczytajTeksture called");
     // The image is drawn onto a 32-bit bitmap, whatever it was stored as, so that only one
     // pixel layout has to be copied out below. The format is set while the bitmap is empty.
     TBitmap* Bitmapa = new TBitmap();
@@ -29,7 +78,10 @@ std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysok
         Bitmapa->GetCanvas()->Draw(0, 0, Zrodlo);
     } catch (...) {
         // Whatever went wrong (no file, a file the reader refuses, no memory for the bitmap),
-        // the user is told which texture is missing and the program goes on without it.
+        // the user is told which texture is missing and the program goes on without it; the
+        // developer gets the reason as one line on stderr first.
+        Application->WriteDiagnostic("texture " + NazwaPliku + ": " +
+                                     Przyczyna(std::current_exception(), Jpeg));
         ShowMessage("Brak pliku tekstury " + NazwaPliku);
         delete Zrodlo;
         delete Bitmapa;

@@ -9,5 +9,6 @@
 // in lower case), into a new buffer of *Szerokosc x *Wysokosc pixels whose bytes are red, green,
 // blue and 255, the image's top row first: GL_RGBA / GL_UNSIGNED_BYTE data. The caller owns the
 // buffer and releases it with delete[]. A file that cannot be read is reported in a message box
-// and gives null; *Szerokosc and *Wysokosc are then left as they were.
+// ("Brak pliku tekstury " and the name, whatever the reason), with the reason as one line on
+// stderr before it, and gives null; *Szerokosc and *Wysokosc are then left as they were.
 std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysokosc);

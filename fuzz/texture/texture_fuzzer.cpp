@@ -1,7 +1,7 @@
 // WczytajTeksture on arbitrary bytes, written to a file whose name ends in KADRANT_FUZZ_EXTENSION
 // (".bmp" for the bitmap reader, ".jpg" for the JPEG one). A crash, a leak, a sanitizer report
-// or a broken promise of the loader (a result without its sizes, a failure without its message,
-// an alpha byte other than 255) is a finding.
+// or a broken promise of the loader (a result without its sizes, a failure without its message
+// and its one line of reason, an alpha byte other than 255) is a finding.
 //
 // Inputs whose header asks for more than 16 million pixels are passed over: both readers take
 // images of up to 536 million pixels (2 GiB of pixels) from a few hundred bytes when the file is
@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FileName = std::string(Dir && *Dir ? Dir : "/tmp") + "/kadrant-texture-fuzz-" +
                std::to_string(::getpid()) + KADRANT_FUZZ_EXTENSION;
     PlatformTesting::RecordBoxes(true);
+    // Each failure's reason is one line, recorded rather than written: a long run would fill
+    // its logs with them.
+    PlatformTesting::RecordDiagnostics(true);
     std::atexit([] { std::remove(FileName.c_str()); });
     return 0;
 }
@@ -71,14 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::fclose(File);
 
     PlatformTesting::ClearRecordedBoxes();
+    PlatformTesting::ClearRecordedDiagnostics();
     int Width = -1, Height = -1;
     std::uint32_t* Pixels = WczytajTeksture(FileName.c_str(), &Width, &Height);
     const std::size_t Boxes = PlatformTesting::RecordedBoxes().size();
+    const std::size_t Reasons = PlatformTesting::RecordedDiagnostics().size();
     if (!Pixels) {
-        if (Boxes != 1 || Width != -1 || Height != -1) std::abort();
+        if (Boxes != 1 || Reasons != 1 || Width != -1 || Height != -1) std::abort();
         return 0;
     }
-    if (Boxes != 0 || Width <= 0 || Height <= 0) std::abort();
+    if (Boxes != 0 || Reasons != 0 || Width <= 0 || Height <= 0) std::abort();
     const std::size_t Count = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
     for (std::size_t I = 0; I < Count; ++I)
         if ((Pixels[I] >> 24) != 0xFF) std::abort();

@@ -140,14 +140,28 @@ void TApplication::ShowException(Exception* E) {
     if (!E) return;
     // The same text as one line on stderr, for whoever started the program from a terminal or
     // a script: the box alone says nothing there, and the exit status stays 0.
-    std::string Line = E->Message.str();
-    for (char& C : Line)
-        if (C == '\n' || C == '\r') C = ' ';
-    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(),
-                 Line.empty() ? "an exception without a message" : Line.c_str());
-    std::fflush(stderr);
+    WriteDiagnostic(E->Message.IsEmpty() ? AnsiString("an exception without a message") : E->Message);
+    if (!Backend::Initialized()) {
+        // No window system for the box (Initialize was never called, or it failed): the line
+        // above is all there is, and a box shown now would only write it a second time. A hook
+        // still sees the box.
+        const Core::THooks Hooks = Core::Hooks();
+        if (Hooks.BoxOpening) Hooks.BoxOpening(Core::TBox{E->Message, Title(), MB_OK | MB_ICONERROR});
+        return;
+    }
     MessageBoxA(FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr, E->Message.c_str(),
                 Title().c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::WriteDiagnostic(const AnsiString& Text) {
+    // A copy: the hook may replace the hooks while it runs.
+    const auto Hook = Core::Hooks().Diagnostic;
+    if (Hook && Hook(Text)) return;
+    std::string Line = Text.str();
+    for (char& C : Line)
+        if (C == '\n' || C == '\r') C = ' ';
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), Line.c_str());
+    std::fflush(stderr);
 }
 
 AnsiString TApplication::GetTitle() const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 namespace BmpReader {
@@ -156,7 +157,11 @@ void ReadHeaders(const TBytes& File, THeader& H) {
             Fail(std::to_string(H.Bits) + " bits a pixel");
     }
     // The texture buffer's byte count is a 32-bit signed product.
-    if (H.Width * H.Height > INT32_MAX / 4) Fail("the image is too large");
+    if (H.Width * H.Height > INT32_MAX / 4)
+        throw EInvalidGraphic(TImageFault::TooLarge, "",
+                              "the image is too large: " + std::to_string(H.Width) + " x " +
+                                  std::to_string(H.Height) + " pixels",
+                              "bitmap: the image is too large");
 
     const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
     const bool BitFields = !Os2v2 && (H.Compression == BI_BITFIELDS ||

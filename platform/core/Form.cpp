@@ -13,9 +13,35 @@
 struct TStoredProperties {
     std::vector<TDeferredProperty> Deferred;
     bool Pending = false;
+    // For the messages: the class, its form resource and the stream object's name.
+    std::string Class, Resource, Object;
 };
 
 namespace {
+
+// A fault of a form resource, told by the class, the resource and the object it describes:
+// "TMojWidok: form resource TMOJWIDOK, object MojWidok: property KolorTlaa does not exist". The
+// stream's own messages begin with the object's name, which the prefix then says already.
+std::string FormResourceError(const TStoredProperties& Stored, const std::string& Object, std::string Fault) {
+    std::string Where = Stored.Class + ": form resource " + Stored.Resource;
+    if (!Object.empty()) {
+        Where += ", object " + Object;
+        if (Fault.rfind(Object + ": ", 0) == 0) Fault.erase(0, Object.size() + 2);
+    }
+    std::string Text = Where + ": " + Fault;
+    // An unknown handler is a misspelling in the form file or a method the table leaves out.
+    const std::string Method = "method ", NotFound = " not found for event ";
+    const std::size_t At = Fault.find(NotFound);
+    if (Fault.rfind(Method, 0) == 0 && At != std::string::npos) {
+        const std::string Name = Fault.substr(Method.size(), At - Method.size());
+        Text += "; " + Stored.Class + "::Published() lists no method " + Name +
+                ": check its spelling in the form file, or publish the handler with PublishedMethod";
+    } else if (Fault.rfind("property ", 0) == 0 && Fault.size() > 15 &&
+               Fault.compare(Fault.size() - 15, 15, " does not exist") == 0) {
+        Text += " in " + Stored.Class + " or its bases";
+    }
+    return Text;
+}
 
 struct TCreation {
     const TPublished* Table = nullptr;
@@ -101,9 +127,21 @@ TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {
     if (!Backend::LoadResource(Resource, Data))
         throw Exception(
             Core::MissingFormResourceMessage(*Creation.Class, Creation.Table->ClassName(), Resource));
-    const TStreamObject Object = ReadFormStream(Data.data(), Data.size());
     auto Stored = std::make_unique<TStoredProperties>();
-    Stored->Deferred = ApplyFormObject(this, Object, *Creation.Table, TForm::Published());
+    Stored->Class = Creation.Table->ClassName();
+    Stored->Resource = Resource;
+    TStreamObject Object;
+    try {
+        Object = ReadFormStream(Data.data(), Data.size());
+    } catch (const Exception& E) {
+        throw Exception(FormResourceError(*Stored, "", E.Message.str()));
+    }
+    Stored->Object = Object.Name.empty() ? Object.ClassName : Object.Name;
+    try {
+        Stored->Deferred = ApplyFormObject(this, Object, *Creation.Table, TForm::Published());
+    } catch (const Exception& E) {
+        throw Exception(FormResourceError(*Stored, Stored->Object, E.Message.str()));
+    }
     Stored->Pending = !Stored->Deferred.empty();
     FStored = Stored.release();
 }
@@ -120,7 +158,11 @@ TForm::~TForm() {
 void TForm::ApplyStoredProperties() {
     if (!FStored || !FStored->Pending) return;
     FStored->Pending = false;
-    ApplyDeferred(this, FStored->Deferred);
+    try {
+        ApplyDeferred(this, FStored->Deferred);
+    } catch (const Exception& E) {
+        throw Exception(FormResourceError(*FStored, FStored->Object, E.Message.str()));
+    }
 }
 
 void TForm::AfterConstruction() {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -27,6 +29,11 @@ struct TFileCloser {
     void operator()(std::FILE* File) const { std::fclose(File); }
 };
 
+EInvalidGraphic TooLargeFile(const AnsiString& FileName) {
+    return EInvalidGraphic(TImageFault::TooLarge, "", "the file is too large",
+                           "Cannot read " + FileName + ": the file is too large");
+}
+
 struct TFileBytes {
     PixelMemory::TBuffer<unsigned char> Data;  // Size bytes read from the file, the rest unset
     std::size_t Size = 0;
@@ -37,12 +44,14 @@ struct TFileBytes {
 // Buffers are not cleared: only the bytes read are used.
 TFileBytes ReadImageFile(const AnsiString& FileName) {
     std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
-    if (!File) throw Exception("Cannot open " + FileName + ": " + std::strerror(errno));
+    if (!File) {
+        const std::string Why = std::strerror(errno);
+        throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot open " + FileName + ": " + Why);
+    }
     std::size_t Capacity = 65536;
     struct stat Info;
     if (fstat(fileno(File.get()), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
-        if (static_cast<std::uint64_t>(Info.st_size) > MaxFileBytes)
-            throw Exception("Cannot read " + FileName + ": the file is too large");
+        if (static_cast<std::uint64_t>(Info.st_size) > MaxFileBytes) throw TooLargeFile(FileName);
         Capacity = static_cast<std::size_t>(Info.st_size) + 1;
     }
     TFileBytes Bytes;
@@ -62,25 +71,58 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
     }
     // A directory opens on some systems and fails only when read.
     if (std::ferror(File.get()) != 0) {
-        const int Error = errno;
-        throw Exception("Cannot read " + FileName + ": " + std::strerror(Error));
+        const std::string Why = std::strerror(errno);
+        throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot read " + FileName + ": " + Why);
     }
-    if (Bytes.Size > MaxFileBytes) throw Exception("Cannot read " + FileName + ": the file is too large");
+    if (Bytes.Size > MaxFileBytes) throw TooLargeFile(FileName);
     return Bytes;
+}
+
+// What a file's first bytes say it holds, for a file that is not of the reader's format.
+AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
+    const auto Starts = [&](std::string_view Signature) {
+        return Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) == 0;
+    };
+    if (Starts("\x89PNG\r\n\x1a\n")) return "PNG";
+    if (Starts("\xFF\xD8\xFF")) return "JPEG";
+    if (Starts("BM")) return "bitmap";
+    if (Starts("GIF87a") || Starts("GIF89a")) return "GIF";
+    if (Starts(std::string_view("II*\0", 4)) || Starts(std::string_view("MM\0*", 4))) return "TIFF";
+    if (Size >= 12 && Starts("RIFF") && std::memcmp(Data + 8, "WEBP", 4) == 0) return "WebP";
+    return "";
 }
 
 // Reads the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode);
 // what the reader throws comes back naming the file. The file's bytes are freed on return, before
-// the caller keeps the pixels.
+// the caller keeps the pixels. A file whose first bytes are not the reader's signature is refused
+// before decoding, as data of another kind.
 using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
                           PixelMemory::TBuffer<std::uint32_t>&);
-void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, int& Width, int& Height,
+void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_view Signature,
+                     const char* Format, int& Width, int& Height,
                      PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     const TFileBytes Bytes = ReadImageFile(FileName);
+    const unsigned char* Data = Bytes.Data.get();
+    // Files too short for a signature are the decoders' to refuse, as cut off.
+    if (Bytes.Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
+        const AnsiString Found = FormatOfData(Data, Bytes.Size);
+        const std::string Why =
+            Found.IsEmpty() ? std::string("not ") + Format + " data" : Found.str() + " data, not " + Format;
+        throw EInvalidGraphic(TImageFault::NotThisFormat, Found, Why, "Cannot load " + FileName + ": " + Why);
+    }
     try {
-        Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels);
+        Decode(Data, Bytes.Size, Width, Height, Pixels);
+    } catch (const EInvalidGraphic& E) {
+        throw EInvalidGraphic(E.Fault, E.Found, E.Detail, "Cannot load " + FileName + ": " + E.Message);
     } catch (const Exception& E) {
-        throw Exception("Cannot load " + FileName + ": " + E.Message);
+        // The decoders' messages begin with the format ("bitmap: ", "JPEG: ").
+        std::string Why = E.Message.str();
+        if (const std::size_t Colon = Why.find(": "); Colon != std::string::npos && Colon < 8)
+            Why.erase(0, Colon + 2);
+        throw EInvalidGraphic(TImageFault::Damaged, "", Why, "Cannot load " + FileName + ": " + E.Message);
+    } catch (const std::bad_alloc&) {
+        throw EInvalidGraphic(TImageFault::TooLarge, "", "no memory for its pixels",
+                              "Cannot load " + FileName + ": no memory for its pixels");
     }
 }
 
@@ -188,7 +230,7 @@ void TBitmap::SetHeight(int Value) {
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, BmpReader::Decode, Width, Height, Pixels);
+    DecodeImageFile(FileName, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
     FImpl->Replace(TPixelBuffer(std::move(Pixels)), Width, Height);
 }
 
@@ -305,7 +347,7 @@ void TJPEGImage::SetHeight(int) {
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, JpegReader::Decode, Width, Height, Pixels);
+    DecodeImageFile(FileName, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;

@@ -1,7 +1,7 @@
 // Hook points of the platform, for code linked into a program from outside it: watching and
-// answering the modal boxes, making a set-up call fail as the system's would, and the loop's
-// quit state. The platform itself sets no hook: with none set every box is shown and every
-// call does its work. Not part of the public headers.
+// answering the modal boxes, making a set-up call fail as the system's would, taking the lines
+// for stderr, and the loop's quit state. The platform itself sets no hook: with none set every box is shown
+// and every call does its work. Not part of the public headers.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,9 @@ struct THooks {
     // Returning true makes the call fail as the system's does. FirstUse is false for a
     // wglMakeCurrent of a context that has been made current before.
     std::function<bool(TSetupCall, bool FirstUse)> SetupCallFails;
+    // Sees every line that Application->WriteDiagnostic is given (without the program's name);
+    // returning true keeps it off stderr.
+    std::function<bool(const AnsiString&)> Diagnostic;
 };
 
 // Replaces every hook at once; an empty function is no hook.

@@ -36,6 +36,7 @@
 #include <jerror.h>  // the codes of libjpeg's messages
 #include <jpeglib.h>
 
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 namespace JpegReader {
@@ -129,6 +130,7 @@ struct TDecoding {
     TErrorManager Errors;
     bool Created = false;
     std::string Refusal;                         // set when the header is acceptable to libjpeg but not to us
+    bool TooLarge = false;                       // the refusal is the image's size
     PixelMemory::TBuffer<std::uint32_t> Pixels;  // not cleared: every row is decoded into it
     std::vector<JSAMPLE> Row;                    // CMYK scan line
 
@@ -154,6 +156,7 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
     // 23170 x 23170 as a square. That is also the largest image of any coding read here.
     if (W * H > INT32_MAX / 4) {
         D.Refusal = "the image is too large";
+        D.TooLarge = true;
         return false;
     }
     if (!D.Info.arith_code && W * H > MostHuffmanPixels(D.Info, Size)) {
@@ -203,9 +206,15 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     TDecoding D;
-    if (!Run(D, Data, Size))
-        throw Exception(
-            AnsiString("JPEG: " + (D.Refusal.empty() ? std::string(D.Errors.Message) : D.Refusal)));
+    if (!Run(D, Data, Size)) {
+        const std::string Why = D.Refusal.empty() ? std::string(D.Errors.Message) : D.Refusal;
+        if (D.TooLarge)
+            throw EInvalidGraphic(TImageFault::TooLarge, "",
+                                  Why + ": " + std::to_string(D.Info.image_width) + " x " +
+                                      std::to_string(D.Info.image_height) + " pixels",
+                                  AnsiString("JPEG: " + Why));
+        throw Exception(AnsiString("JPEG: " + Why));
+    }
     Width = static_cast<int>(D.Info.output_width);
     Height = static_cast<int>(D.Info.output_height);
     Pixels = std::move(D.Pixels);

@@ -108,8 +108,17 @@ bool SetupCallFails(Core::TSetupCall Call, bool FirstUse) {
     return Call != Core::TSetupCall::wglMakeCurrent || FirstUse;
 }
 
+bool RecordingDiagnostics = false;
+std::vector<AnsiString> Diagnostics;
+
+bool Diagnostic(const AnsiString& Line) {
+    if (!RecordingDiagnostics) return false;
+    Diagnostics.push_back(Line);
+    return true;
+}
+
 [[maybe_unused]] const bool HooksSet = [] {
-    Core::SetHooks(Core::THooks{BoxOpening, BoxShown, SetupCallFails});
+    Core::SetHooks(Core::THooks{BoxOpening, BoxShown, SetupCallFails, Diagnostic});
     return true;
 }();
 
@@ -119,6 +128,15 @@ namespace PlatformTesting {
 
 void RecordBoxes(bool On) {
     Recording = On;
+}
+void RecordDiagnostics(bool On) {
+    RecordingDiagnostics = On;
+}
+std::vector<AnsiString> RecordedDiagnostics() {
+    return Diagnostics;
+}
+void ClearRecordedDiagnostics() {
+    Diagnostics.clear();
 }
 std::vector<TBoxRecord> RecordedBoxes() {
     return Recorded;

@@ -1,7 +1,9 @@
 // The mistakes that leave CreateForm without a form resource, each told by the class it was
 // creating, the resource it looked for and the fix: a class without a Published() of its own,
 // a published table under another name, a form file not embedded, a form file whose first line
-// names another class. CreateForm fails before any window exists, so no X server is needed.
+// names another class; and a form file that names a property or a handler that does not exist,
+// told by the class, its resource and the object. CreateForm fails before any window exists, so
+// no X server is needed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,6 +80,33 @@ protected:
     void RysujScene() override {}
 };
 
+// Form files with a misspelt property and a misspelt handler.
+class TTypoView : public TKadrant {
+public:
+    explicit TTypoView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TTypoView", &TKadrant::Published(), {});
+        return Table;
+    }
+
+protected:
+    void RysujScene() override {}
+};
+
+class TTypoHandler : public TKadrant {
+public:
+    explicit TTypoHandler(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TTypoHandler", &TKadrant::Published(),
+                                      {PublishedMethod<&TTypoHandler::FormKeyDown>("FormKeyDown")});
+        return Table;
+    }
+    void FormKeyDown(TObject*, WORD&, TShiftState) {}
+
+protected:
+    void RysujScene() override {}
+};
+
 }  // namespace
 
 namespace views {
@@ -144,6 +173,15 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
          "TMyView: no form resource TMYVIEW. Embed MyView.form with kadrant_add_forms, and check that "
          "its "
          "first line names TMyView."},
+        {"a misspelt property in the form file", Create<TTypoView>,
+         "TTypoView: form resource TTYPOVIEW, object TypoView: property KolorTlaa does not exist in "
+         "TTypoView "
+         "or its bases"},
+        {"a misspelt handler in the form file", Create<TTypoHandler>,
+         "TTypoHandler: form resource TTYPOHANDLER, object TypoHandler: method FormKeyDwn not found for "
+         "event "
+         "OnKeyDown; TTypoHandler::Published() lists no method FormKeyDwn: check its spelling in the form "
+         "file, or publish the handler with PublishedMethod"},
         {"a class in a namespace", Create<views::TView>,
          "views::TView: no form resource TVIEW. Embed View.form with kadrant_add_forms, and check that "
          "its "

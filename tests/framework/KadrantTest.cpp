@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -176,6 +177,102 @@ TEST_F(KadrantSetUp, AConstructorWithoutInicjujFailsAtCreation) {
         EXPECT_EQ(E.Message.str(), "TForgetfulView: its constructor must call Inicjuj() first");
     }
     EXPECT_EQ(Form, nullptr);
+}
+
+// The line that reports work done before Inicjuj, as CreateForm leaves it on stderr.
+std::string StderrOfCreating(const std::function<void()>& Create) {
+    ::testing::internal::CaptureStderr();
+    Create();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(KadrantSetUp, ViewsThatCallInicjujFirstWriteNothingOnStderr) {
+    const std::string Written = StderrOfCreating([] {
+        TTestView* First = nullptr;
+        Application->CreateForm(ClassOf<TTestView>, &First);
+        delete First;
+        TDerivedView* Second = nullptr;
+        Application->CreateForm(ClassOf<TDerivedView>, &Second);
+        delete Second;
+        // The failures of the set-up are boxes, not reports.
+        for (const TFailure Failure :
+             {TFailure::ChoosePixelFormat, TFailure::wglCreateContext, TFailure::wglMakeCurrent}) {
+            PlatformTesting::InjectFailure(Failure, true);
+            TTestView* Form = nullptr;
+            Application->CreateForm(ClassOf<TTestView>, &Form);
+            PlatformTesting::InjectFailure(Failure, false);
+            delete Form;
+        }
+    });
+    EXPECT_EQ(Written, "");
+}
+
+TEST_F(KadrantSetUp, WorkBeforeInicjujReachesTheFormsContextAndIsReportedOnce) {
+    TEarlyView::Before = {true, true, true};
+    TEarlyView* Form = nullptr;
+    const std::string Written =
+        StderrOfCreating([&] { Application->CreateForm(ClassOf<TEarlyView>, &Form); });
+    TEarlyView::Before = {};
+    ASSERT_NE(Form, nullptr);
+    // One line, for the first call that came too early.
+    EXPECT_NE(Written.find("TEarlyView: KolorTla assigned before the constructor called Inicjuj(). Make "
+                           "Inicjuj() the first statement of the constructor"),
+              std::string::npos)
+        << Written;
+    EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 1) << Written;
+    // No frame of the window's messages reached the scene before Inicjuj.
+    EXPECT_EQ(Form->SceneCountBeforeInicjuj, 2) << "one frame for each setter, none for the window";
+    // The texture, the background and the fog are the form's, after the set-up as before it.
+    ASSERT_NE(Form->Texture, 0u);
+    EXPECT_TRUE(glIsTexture(Form->Texture));
+    GLint Width = 0;
+    glBindTexture(GL_TEXTURE_2D, Form->Texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &Width);
+    EXPECT_EQ(Width, 2);
+    EXPECT_EQ(TColor(Form->KolorTla), 255);
+    EXPECT_TRUE(Form->Mgla);
+    // And the context draws: a frame cleared to the background, pure red.
+    Form->Show();
+    Form->KolorTla = 255;
+    const TPixel Corner = ReadFrame(*Form).At(2, 2);
+    EXPECT_EQ(Corner.R, 255);
+    EXPECT_EQ(Corner.G, 0);
+    EXPECT_EQ(Corner.B, 0);
+    delete Form;
+}
+
+TEST_F(KadrantSetUp, OpenGLStateLeftBeforeInicjujIsReported) {
+    TEarlyView::Before.Texture = true;
+    TEarlyView* Form = nullptr;
+    const std::string Written =
+        StderrOfCreating([&] { Application->CreateForm(ClassOf<TEarlyView>, &Form); });
+    TEarlyView::Before = {};
+    ASSERT_NE(Form, nullptr);
+    EXPECT_NE(
+        Written.find("TEarlyView: OpenGL called (its state is no longer that of a new context) before the "
+                     "constructor called Inicjuj()"),
+        std::string::npos)
+        << Written;
+    EXPECT_TRUE(glIsTexture(Form->Texture));
+    delete Form;
+}
+
+TEST_F(KadrantSetUp, AFormFileValueThatDoesNotFitNamesTheClassTheResourceAndTheObject) {
+    TBadValueView* Form = nullptr;
+    try {
+        Application->CreateForm(ClassOf<TBadValueView>, &Form);
+        ADD_FAILURE() << "CreateForm returned";
+    } catch (const Exception& E) {
+        // Applied by Inicjuj, after the window exists: the same prefix as the faults that the
+        // form's construction finds.
+        EXPECT_EQ(E.Message.str().rfind("TBadValueView: form resource TBADVALUEVIEW, object BadValueView: "
+                                        "Invalid value for property KolorTla: ",
+                                        0),
+                  0u)
+            << E.Message.str();
+    }
+    EXPECT_EQ(Form, nullptr);
+    EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
 TEST_F(KadrantSetUp, DummyConstructorLeavesEverythingZeroAndDestroyingPostsQuit) {

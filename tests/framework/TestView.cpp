@@ -69,6 +69,31 @@ const TPublished& TForgetfulView::Published() {
     return Table;
 }
 
+TEarlyView::TBefore TEarlyView::Before;
+
+TEarlyView::TEarlyView(TComponent* Owner) : TKadrant(Owner) {
+    if (Before.Texture) {
+        const std::uint32_t Pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+        glGenTextures(1, &Texture);
+        glBindTexture(GL_TEXTURE_2D, Texture);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, Pixels);
+    }
+    if (Before.Background) KolorTla = 255;
+    if (Before.Fog) Mgla = true;
+    SceneCountBeforeInicjuj = SceneCount;
+    Inicjuj();
+}
+
+const TPublished& TEarlyView::Published() {
+    static const TPublished Table("TEarlyView", &TKadrant::Published(), {});
+    return Table;
+}
+
+const TPublished& TBadValueView::Published() {
+    static const TPublished Table("TBadValueView", &TKadrant::Published(), {});
+    return Table;
+}
+
 void Send(TForm& Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage Message{Msg, WParam, LParam, 0};
     Form.WndProc(Message);

@@ -89,6 +89,33 @@ public:
     void RysujScene() override {}
 };
 
+// A descendant whose constructor does its work before Inicjuj: what the test sets in Before
+// (a texture uploaded, properties assigned) comes first.
+class TEarlyView : public TKadrant {
+public:
+    explicit TEarlyView(TComponent* Owner);
+    static const TPublished& Published();
+    void RysujScene() override { ++SceneCount; }
+
+    struct TBefore {
+        bool Texture = false;
+        bool Background = false;
+        bool Fog = false;
+    };
+    static TBefore Before;
+    GLuint Texture = 0;
+    int SceneCount = 0;
+    int SceneCountBeforeInicjuj = -1;
+};
+
+// A descendant whose form file gives KolorTla a string: the fault shows when Inicjuj applies it.
+class TBadValueView : public TKadrant {
+public:
+    explicit TBadValueView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published();
+    void RysujScene() override {}
+};
+
 // Delivers a message through the form's window procedure.
 void Send(TForm& Form, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -177,6 +178,68 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
         TLoad L;
         Load(Name, L);
         ExpectRefused(L, Name);
+    }
+}
+
+// The box says only that the texture is missing; stderr gets the reason, one line per file.
+TEST_F(TextureLoader, EveryFailureWritesItsReasonOnStderrInOneLine) {
+    fs::create_directory("folder.bmp");
+    const TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
+    ASSERT_GT(Jpeg.size(), 2u);
+    const TBytes Bitmap = RedBlue();
+    const TBytes Png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const TBytes Text = {'h', 'e', 'l', 'l', 'o'};
+    const std::string AsBitmap =
+        " where a bitmap was expected: BMP is read, and JPEG only when the name ends in .jpg, .jpe or .jpeg "
+        "in "
+        "lower case";
+    TBmp Huge;
+    Huge.Width = 32768;
+    Huge.Height = 16384;
+    Huge.Data = {0, 0, 0, 0};
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;  // none: the file is not written
+        std::string Reason;
+        bool Prefix;  // the reason ends in the decoder's own words
+    } Cases[] = {
+        {"tekstura1.bmp", {}, "the file is missing or cannot be read (No such file or directory)", false},
+        // The system's words for a folder differ: "Is a directory", "Permission denied".
+        {"folder.bmp", {}, "the file is missing or cannot be read (", true},
+        {"a.JPG", Jpeg, "it holds JPEG data" + AsBitmap, false},
+        {"a.Jpeg", Jpeg, "it holds JPEG data" + AsBitmap, false},
+        {"png.bmp", Png, "it holds PNG data" + AsBitmap, false},
+        {"text.bmp", Text, "it holds data of no known image format" + AsBitmap, false},
+        {"bitmap.jpg", Bitmap,
+         "it holds bitmap data where JPEG was expected: the name ends in .jpg, .jpe or .jpeg", false},
+        {"cut.jpg", TBytes(Jpeg.begin(), Jpeg.begin() + static_cast<std::ptrdiff_t>(Jpeg.size() / 2)),
+         "the JPEG is damaged: ", true},
+        {"cut.bmp", TBytes(Bitmap.begin(), Bitmap.end() - 4),
+         "the bitmap is damaged: the pixel rows are cut off", false},
+        {"huge.jpg", WithFrameSize(Jpeg, 60000, 60000),
+         "it is too large (the image is too large: 60000 x 60000 pixels)", false},
+        {"huge.bmp", Huge.Bytes(), "it is too large (the image is too large: 32768 x 16384 pixels)", false},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        if (!C.Bytes.empty()) WriteBytes(C.Name, C.Bytes);
+        TLoad L;
+        ::testing::internal::CaptureStderr();
+        Load(C.Name, L);
+        const std::string Written = ::testing::internal::GetCapturedStderr();
+        ExpectRefused(L, C.Name);
+        const std::string Head = std::string("texture ") + C.Name + ": ";
+        const std::size_t At = Written.find(Head);
+        ASSERT_NE(At, std::string::npos) << Written;
+        const std::string Reason = Written.substr(At + Head.size(), Written.size() - At - Head.size() - 1);
+        if (C.Prefix) {
+            EXPECT_EQ(Reason.rfind(C.Reason, 0), 0u) << Reason;
+            EXPECT_GT(Reason.size(), C.Reason.size()) << "the decoder's words";
+        } else {
+            EXPECT_EQ(Reason, C.Reason);
+        }
+        EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 1) << Written;
+        EXPECT_EQ(Written.back(), '\n');
     }
 }
 

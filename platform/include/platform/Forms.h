@@ -179,7 +179,13 @@ public:
     // Dispatches the messages waiting, then returns.
     void ProcessMessages();
     void Terminate();
+    // Shows the exception's message in a box, and writes it on standard error as
+    // WriteDiagnostic does; before Initialize there is no box, only the line.
     void ShowException(Exception* E);
+    // Writes the program's name and Text as one line on standard error (line breaks become
+    // spaces): for the developer who started the program from a terminal or a script, where
+    // boxes say nothing.
+    void WriteDiagnostic(const AnsiString& Text);
 
     TForm* MainForm() const { return FMainForm; }
     bool Terminated() const;

@@ -35,6 +35,28 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 
 class TCanvas;
 
+// Why an image file could not be loaded.
+enum class TImageFault {
+    Unreadable,     // the file is missing or cannot be read
+    NotThisFormat,  // its data is not of the format the reader reads
+    Damaged,        // of the reader's format, but broken: the decoder refused it
+    TooLarge,       // the file or the image is larger than a bitmap may be
+};
+
+// What LoadFromFile throws. Message names the file and the fault; the members tell the same
+// to a program that reports it in its own words.
+class EInvalidGraphic : public Exception {
+public:
+    EInvalidGraphic(TImageFault AFault, AnsiString AFound, AnsiString ADetail, AnsiString Msg)
+        : Exception(std::move(Msg)), Fault(AFault), Found(std::move(AFound)), Detail(std::move(ADetail)) {}
+    TImageFault Fault;
+    // For NotThisFormat, what the file's first bytes say it holds: "PNG", "JPEG", "bitmap",
+    // "GIF", "TIFF", "WebP"; empty when they match none of these.
+    AnsiString Found;
+    // The system's or the decoder's own words: "No such file or directory", libjpeg's message.
+    AnsiString Detail;
+};
+
 // An image: its size and its pixels, row 0 the top row. Images keep every pixel as a 32-bit
 // value 0x00RRGGBB (bytes blue, green, red and a fourth one), whatever the file held.
 class TGraphic : public TObject {

@@ -27,6 +27,12 @@ struct TBoxRecord {
 void RecordBoxes(bool On);
 std::vector<TBoxRecord> RecordedBoxes();
 void ClearRecordedBoxes();
+// With recording on, the lines for stderr (Application->WriteDiagnostic: shown exceptions, the
+// texture loader's reasons, work before Inicjuj) are recorded, without the program's name,
+// instead of written.
+void RecordDiagnostics(bool On);
+std::vector<AnsiString> RecordedDiagnostics();
+void ClearRecordedDiagnostics();
 // Called with each real box once it is shown (a test may close it from there, for instance
 // with a timer or real input); null to stop.
 void OnBoxShown(std::function<void(const TBoxRecord&)> Callback);
