@@ -7,8 +7,8 @@
 #   same-frame.sh <kadrant_frame.exe> <kadrant_frame> [PIXELS]
 # PIXELS (default 0): that many pixels may differ, each by one level of one or more channels, for
 # a Windows build whose OpenGL calls reach another build of the system's libraries (the 32-bit
-# one: Wine's 32-bit modules and the i386 Mesa, whose own arithmetic rounds a few values
-# otherwise); any other difference fails.
+# one: the i386 Mesa, whose clipper rounds the vertices it makes otherwise); any other
+# difference fails.
 set -u
 windows_exe=$(realpath "$1")
 linux_exe=$(realpath "$2")

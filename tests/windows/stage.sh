@@ -43,8 +43,9 @@ else
 fi
 # The 64-bit build's frame is the Linux build's byte for byte. The 32-bit build's OpenGL calls
 # are the 64-bit build's, and its own arithmetic is SSE2's (an x87 build draws the same frame),
-# but they reach Wine's 32-bit modules and the i386 Mesa, which round a pixel of this frame one
-# level apart: a few such pixels are let through there, nothing more.
+# but they reach the i386 Mesa, whose clipper (C built for x87) places the vertices it makes
+# where the room's walls leave the view a few millionths apart, and one pixel of this frame
+# comes out one level apart: a few such pixels are let through there, nothing more.
 if [ "$arch" = x86_64 ]; then allowed=0; else allowed=4; fi
 bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
   "$linux_build/tests/windows/frame/kadrant_frame" "$allowed" || { status=1; failed+=("same frame"); }
