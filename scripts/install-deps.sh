@@ -36,9 +36,14 @@ test_packages=(
   # the benchmarks' peers: windowing libraries and image loaders a user might pick instead
   libglfw3-dev libsdl2-dev freeglut3-dev libstb-dev libsdl2-image-dev libturbojpeg0-dev
 )
-# Wine's 32-bit loader runs the 32-bit Windows programs; it is a package of Debian's i386
+# Wine's 32-bit loader runs the 32-bit Windows programs, with the 32-bit X and OpenGL libraries
+# it loads at run time (the i386 ones of the list above); they are packages of Debian's i386
 # architecture, which dpkg is told about first (dpkg --add-architecture i386).
-test_foreign_packages=(wine32:i386)
+test_foreign_packages=(
+  wine32:i386
+  libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libxcomposite1:i386 libxcursor1:i386
+  libxfixes3:i386 libxi6:i386 libxinerama1:i386 libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
+)
 case "${1:---test}" in
   --run) packages=("${run_packages[@]}") ;;
   --test) packages=("${run_packages[@]}" "${test_packages[@]}" "${test_foreign_packages[@]}") ;;

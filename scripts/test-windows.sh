@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# The Windows stage: cross-builds the tree (scripts/build-windows.sh), then in an X server of its
-# own (Xvfb, no window manager) and a fresh Wine prefix runs
+# The Windows stage for one architecture: cross-builds the tree (scripts/build-windows.sh), then
+# in an X server of its own (Xvfb, no window manager) and a fresh Wine prefix runs
 #   - the backend-independent unit tests as Windows executables (ctest -L windows);
 #   - the demo's test build under Wine, driven by real X input (tests/windows/demo-e2e.sh);
 #   - the ZIP package, unpacked and its program started (tests/windows/package.sh);
 #   - the fixed-camera frame of both builds, compared pixel for pixel
 #     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built).
 # Every part runs even when an earlier one fails; the exit status is non-zero when any failed.
-#   bash scripts/test-windows.sh [Windows build folder] [Linux build folder]
-#   defaults: build-windows, build
+#   bash scripts/test-windows.sh [--arch x86_64|i686] [Windows build folder] [Linux build folder]
+#   defaults: x86_64; build-windows (build-windows-i686 for i686); build
 set -u
 cd "$(dirname "$0")/.."
-build=${1:-build-windows}
+arch=x86_64
+case "${1:-}" in
+  --arch) arch=${2:-}; shift 2 || shift ;;
+  --arch=*) arch=${1#--arch=}; shift ;;
+esac
+case "$arch" in
+  x86_64) default_build=build-windows ;;
+  i686) default_build=build-windows-i686 ;;
+  *) echo "test-windows: no such architecture '$arch' (x86_64 or i686)" >&2; exit 2 ;;
+esac
+build=${1:-$default_build}
 linux_build=${2:-build}
-bash scripts/build-windows.sh "$build" || { echo "test-windows: the Windows build failed" >&2; exit 1; }
+bash scripts/build-windows.sh --arch "$arch" "$build" || { echo "test-windows: the Windows build ($arch) failed" >&2; exit 1; }
 build=$(cd "$build" && pwd)
-exec bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build"
+exec bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"

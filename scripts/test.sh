@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything and runs every test: the suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (less its long runs and outside builds, see
 # scripts/sanitize.sh --short), short runs of the fuzz targets, then the whole suite in the
-# normal build (GUI tests in X servers of their own, under Xvfb), then the Windows stage (the
-# cross build under Wine, scripts/test-windows.sh, in build-windows). Every part runs even when
-# an earlier one fails; the exit status is non-zero when any failed.
+# normal build (GUI tests in X servers of their own, under Xvfb), then the Windows stage for
+# 64-bit and for 32-bit Windows (the cross builds under Wine, scripts/test-windows.sh, in
+# build-windows and build-windows-i686). Every part runs even when an earlier one fails; the
+# exit status is non-zero when any failed.
 #   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
 set -u
 cd "$(dirname "$0")/.."
@@ -30,8 +31,9 @@ cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null && cmake --build buil
 echo "test: build: $((SECONDS - start)) s" >&2
 stage "test suite" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 if [ "${1:-}" != --quick ]; then
-  # After the normal build: its frame program is compared with the Windows build's.
-  stage "Windows stage" bash scripts/test-windows.sh build-windows build
+  # After the normal build: its frame program is compared with the Windows builds'.
+  stage "Windows stage (x86_64)" bash scripts/test-windows.sh --arch x86_64 build-windows build
+  stage "Windows stage (i686)" bash scripts/test-windows.sh --arch i686 build-windows-i686 build
 fi
 echo "test: all: $((SECONDS / 60)) min $((SECONDS % 60)) s" >&2
 [ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}" >&2

@@ -5,6 +5,7 @@
 #
 #   start_program [--dir DIR] [--log FILE] COMMAND...   sets PROGRAM_PID
 #   program_alive
+#   program_windows                   the program's visible windows
 #   wait_window PATTERN [SECONDS]     the program's visible window whose name matches; sets
 #                                     WINDOW and its client area WIN_X, WIN_Y, WIN_W, WIN_H
 #   window_geometry WIN               "x y w h" of the client area, root coordinates
@@ -37,7 +38,7 @@ session_cleanup() {
   local hook
   for hook in "${exit_hooks[@]}"; do eval "$hook"; done
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null
+    kill $(program_pids) 2>/dev/null
     wait "$PROGRAM_PID" 2>/dev/null
   fi
   rm -rf "$work"
@@ -60,6 +61,49 @@ start_program() {
   PROGRAM_LOG=$log
   (cd "$dir" && exec "$@" >"$log" 2>&1) &
   PROGRAM_PID=$!
+}
+
+# program_pids: PROGRAM_PID and, when that is Wine's start.exe, the process it started. Wine's
+# 32-bit loader, when it is installed, runs a 64-bit program through start.exe /exec, which
+# starts the program in a process of its own (not a child of start.exe) and waits for it,
+# passing on its exit status; the program's windows carry that process's id. It is the process
+# in the same Wine prefix, started after start.exe, whose command line runs the same program.
+program_pids() {
+  [ -n "$PROGRAM_PID" ] || return 0
+  echo "$PROGRAM_PID"
+  local comm args=() exe name prefix since p first
+  read -r comm 2>/dev/null <"/proc/$PROGRAM_PID/comm" || return 0
+  [ "$comm" = start.exe ] || return 0
+  mapfile -d '' args <"/proc/$PROGRAM_PID/cmdline" 2>/dev/null
+  [ "${args[1]:-}" = /exec ] && [ -n "${args[2]:-}" ] || return 0
+  exe=${args[2]//\\//}
+  exe=${exe##*/}
+  exe=${exe,,}
+  # The kernel keeps the first 15 characters of a process's name.
+  name=${exe:0:15}
+  prefix=$(tr '\0' '\n' <"/proc/$PROGRAM_PID/environ" 2>/dev/null | grep '^WINEPREFIX=')
+  since=$(awk '{print $22}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)
+  for p in /proc/[0-9]*; do
+    p=${p#/proc/}
+    read -r comm 2>/dev/null <"/proc/$p/comm" || continue
+    [ "${comm,,}" = "$name" ] && [ "$p" != "$PROGRAM_PID" ] || continue
+    first=$(head -z -n 1 "/proc/$p/cmdline" 2>/dev/null | tr -d '\0')
+    first=${first//\\//}
+    first=${first,,}
+    [ "${first##*/}" = "$exe" ] || continue
+    [ "$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep '^WINEPREFIX=')" = "$prefix" ] || continue
+    [ "$(awk '{print $22}' "/proc/$p/stat" 2>/dev/null)" -ge "${since:-0}" ] 2>/dev/null || continue
+    echo "$p"
+    return 0
+  done
+}
+
+# program_windows: the program's visible windows (of the processes program_pids names).
+program_windows() {
+  local p
+  for p in $(program_pids); do
+    xdotool search --onlyvisible --pid "$p" 2>/dev/null
+  done
 }
 
 # A program that has ended but was not waited for is a zombie: not alive.
@@ -91,7 +135,7 @@ frame_geometry() {
 wait_window() {
   local pattern=$1 deadline=$((SECONDS + ${2:-120})) id
   while :; do
-    for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+    for id in $(program_windows); do
       if xdotool getwindowname "$id" 2>/dev/null | grep -qE -- "$pattern"; then
         WINDOW=$id
         read -r WIN_X WIN_Y WIN_W WIN_H < <(window_geometry "$WINDOW")
@@ -101,7 +145,7 @@ wait_window() {
     done
     program_alive || fail "the program ended before a window named /$pattern/ appeared: $(program_log_tail)"
     [ $SECONDS -lt "$deadline" ] ||
-      fail "no window of the program named /$pattern/ within the deadline; its windows: $(xdotool search --onlyvisible --pid "$PROGRAM_PID" getwindowname %@ 2>/dev/null | tr '\n' '|')"
+      fail "no window of the program named /$pattern/ within the deadline; its windows: $(for id in $(program_windows); do xdotool getwindowname "$id"; done 2>/dev/null | tr '\n' '|')"
     sleep 0.2
   done
 }
@@ -109,7 +153,7 @@ wait_window() {
 # A visible window of the program other than WINDOW (a message box), or false.
 other_window() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+  for id in $(program_windows); do
     [ "$id" = "${WINDOW:-}" ] && continue
     echo "$id"
     return 0
@@ -129,7 +173,7 @@ return_closes() {
   local box=$1 what=$2 deadline=$((SECONDS + ${3:-30}))
   focus "$box"
   xdotool key Return
-  while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$box"; do
+  while program_windows | grep -qx "$box"; do
     [ $SECONDS -lt $deadline ] || fail "$what did not close on Return"
     sleep 0.2
   done
@@ -171,9 +215,11 @@ end_with_escape() {
   xdotool key Escape
   wait_program_exit "$seconds" && return 0
   echo "the program did not end within $seconds s of Esc; killing it" >&2
-  kill "$PROGRAM_PID" 2>/dev/null
+  local pids
+  pids=$(program_pids)
+  kill $pids 2>/dev/null
   sleep 1
-  kill -9 "$PROGRAM_PID" 2>/dev/null
+  kill -9 $pids 2>/dev/null
   wait "$PROGRAM_PID" 2>/dev/null
   PROGRAM_STATUS=
   PROGRAM_PID=

@@ -39,7 +39,7 @@ start_demo "$bare"
 
 form_visible() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null); do
+  for id in $(program_windows); do
     xdotool getwindowname "$id" 2>/dev/null | grep -q '^Kadrant, OpenGL' && return 0
   done
   return 1
@@ -78,7 +78,7 @@ esac
 focus "$help"
 xdotool key Return
 deadline=$((SECONDS + 30))
-while xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | grep -qx "$help"; do
+while program_windows | grep -qx "$help"; do
   [ $SECONDS -lt $deadline ] || fail "the help box did not close on Return"
   sleep 0.2
 done

@@ -2,10 +2,12 @@
 # The Windows ZIP (cmake/KadrantWindowsPackage.cmake) as a user gets it: one folder with
 # kadrant.exe, its three textures and LICENSE.txt, and nothing else; unpacked elsewhere and
 # started from its folder under Wine, the shipped program finds its textures (no box), shows
-# its form and ends with exit code 0 on Esc. Its only imports are Windows' own DLLs.
-#   package.sh <kadrant-<version>-win64.zip>
+# its form and ends with exit code 0 on Esc. Its only imports are Windows' own DLLs, and it is a
+# program of the package's architecture: PE32+ for x86_64 (win64), PE32 for i686 (win32).
+#   package.sh <kadrant-<version>-win64.zip | kadrant-<version>-win32.zip> <x86_64|i686>
 set -u
 zip=$(realpath "$1")
+arch=$2
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 [ -f "$zip" ] || fail "no package $zip"
 name=$(basename "$zip" .zip)
@@ -17,6 +19,17 @@ unzip -q "$zip" -d "$work/unpacked" || fail "the package does not unpack"
 folder="$work/unpacked/$name"
 cmp -s "$folder/LICENSE.txt" "$(dirname "$0")/../../LICENSE" || fail "LICENSE.txt is not the licence"
 
+case "$arch" in
+  x86_64) suffix=win64 format='PE32+ executable (GUI) x86-64' ;;
+  i686) suffix=win32 format='PE32 executable (GUI) Intel 80386' ;;
+  *) fail "no such architecture '$arch'" ;;
+esac
+[[ "$name" == *-$suffix ]] || fail "the $arch package is named $name, not ...-$suffix"
+kind=$(file -b "$folder/kadrant.exe")
+[[ "$kind" == "$format"* ]] || fail "kadrant.exe of the $arch package is: $kind"
+note "kadrant.exe: $kind"
+
+# The 64-bit binutils read both kinds of program.
 imports=$(x86_64-w64-mingw32-objdump -p "$folder/kadrant.exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
 for dll in $imports; do
   case "$dll" in

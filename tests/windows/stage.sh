@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The Windows stage inside its X server (scripts/test-windows.sh starts it through
 # tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
-# end-to-end run, the ZIP package and the frame comparison.
-#   stage.sh <Windows build folder> <Linux build folder>
+# end-to-end run, the ZIP package and the frame comparison, for the build's architecture.
+#   stage.sh <Windows build folder> <Linux build folder> <x86_64|i686>
 set -u
 build=$1
 linux_build=$2
+arch=$3
+case "$arch" in
+  x86_64) bits=64 ;;
+  i686) bits=32 ;;
+  *) echo "stage: no such architecture '$arch'" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 export WINEDEBUG=-all
 export WINEPREFIX="$build/test-prefix"
@@ -22,13 +28,13 @@ wineserver -w
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
   { echo "stage: the Wine prefix could not be set up" >&2; exit 1; }
 wineserver -w
-echo "-- fresh Wine prefix in $((SECONDS - start)) s"
+echo "-- fresh Wine prefix in $((SECONDS - start)) s ($arch)"
 
 ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
 bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
-rm -f "$build"/kadrant-*-win64.zip
+rm -f "$build"/kadrant-*-win*.zip
 if cmake --build "$build" --target package >/dev/null; then
-  bash "$here/package.sh" "$(ls "$build"/kadrant-*-win64.zip | head -n 1)" || { status=1; failed+=("package"); }
+  bash "$here/package.sh" "$(ls "$build"/kadrant-*-win$bits.zip | head -n 1)" "$arch" || { status=1; failed+=("package"); }
 else
   status=1
   failed+=("package")
@@ -37,5 +43,5 @@ bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
   "$linux_build/tests/windows/frame/kadrant_frame" || { status=1; failed+=("same frame"); }
 
 wineserver -k 2>/dev/null
-[ ${#failed[@]} -eq 0 ] || echo "test-windows: failed: ${failed[*]}" >&2
+[ ${#failed[@]} -eq 0 ] || echo "test-windows ($arch): failed: ${failed[*]}" >&2
 exit $status
