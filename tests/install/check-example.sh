@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# check-example.sh <kwadryki> <work folder> [<png to keep>]
+# check-example.sh <kwadryki or kwadryki.exe> <work folder> [<png to keep>]
 # Runs the quadrics example (inside an X server of its own) and reads its frame back from the
 # screen once its damped turn has come to rest: the sphere at the centre in its own orange-red,
 # the background colour of its form file in a corner; then Esc must end it with status 0.
@@ -9,7 +9,11 @@ program=$1 out=$2 keep=${3:-}
 . "$here/../../scripts/lib/x-session.sh"
 mkdir -p "$out"
 
-start_program --log "$out/kwadryki.log" "$program"
+# A Windows build of it (a .exe) runs under Wine, in the X server and prefix of the caller.
+case "$program" in
+  *.exe) start_program --log "$out/kwadryki.log" wine "$program" ;;
+  *) start_program --log "$out/kwadryki.log" "$program" ;;
+esac
 # The damped rotation writes its speeds into the caption; it stops at exactly 0, 0.
 wait_window 'Phi=0, Theta=0$' 180
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"

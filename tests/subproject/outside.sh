@@ -41,16 +41,12 @@ case "$programs" in
   "kadrant/tools/formconv/kadrant_formconv kwadryki/kwadryki " | "kwadryki/kwadryki.exe ") ;;
   *) fail "the outside build made these programs: $programs (want its kwadryki and at most the form converter)" ;;
 esac
-grep -q 'CMAKE_CXX_STANDARD' "$work/build/CMakeCache.txt" && fail "a language standard reached the cache"
+grep -q '^CMAKE_CXX_STANDARD:' "$work/build/CMakeCache.txt" && fail "a language standard reached the cache"
 echo "-- built: $programs"
 
 case "$run" in
   x) "$src/tests/run-in-x.sh" -- bash "$src/tests/install/check-example.sh" "$work/build/kwadryki/kwadryki" "$work/run" ;;
-  wine)
-    printf '#!/bin/sh\nexec wine "%s"\n' "$work/build/kwadryki/kwadryki.exe" >"$work/kwadryki-wine"
-    chmod +x "$work/kwadryki-wine"
-    bash "$src/tests/install/check-example.sh" "$work/kwadryki-wine" "$work/run"
-    ;;
+  wine) bash "$src/tests/install/check-example.sh" "$work/build/kwadryki/kwadryki.exe" "$work/run" ;;
   none) ;;
   *) fail "no such way to run: $run" ;;
 esac
