@@ -43,12 +43,21 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 # Mesa's GLX library unloads the driver at exit, before the leak check runs; the driver's
 # blocks would then be reported from an unknown module that no suppression can name. Keeping
 # the driver loaded from the start (preloaded) lets the checker see its memory as reachable.
-for dri in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
+# The driver of the build's own architecture (its multiarch folder, as CMake found it): with
+# another architecture's Mesa installed too (the i386 one that Wine's 32-bit loader uses), the
+# first driver a glob finds may be that one, which ld.so refuses in every program ("wrong ELF
+# class").
+multiarch=$(sed -n 's/^ *set(CMAKE_LIBRARY_ARCHITECTURE "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+[ -n "$multiarch" ] || multiarch=$("$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")" -print-multiarch 2>/dev/null || true)
+preloaded=
+for dri in ${multiarch:+/usr/lib/$multiarch/dri/swrast_dri.so} /usr/lib/dri/swrast_dri.so; do
   if [ -f "$dri" ]; then
     export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
+    preloaded=$dri
     break
   fi
 done
+[ -n "$preloaded" ] || echo "sanitize: no swrast_dri.so for ${multiarch:-this architecture}; the driver's leaks may be reported" >&2
 # Mesa's software rasteriser under the sanitizers: fewer threads keep its run time down.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 

@@ -3,6 +3,7 @@
 # in an X server of its own (Xvfb, no window manager) and a fresh Wine prefix runs
 #   - the backend-independent unit tests as Windows executables (ctest -L windows);
 #   - the demo's test build under Wine, driven by real X input (tests/windows/demo-e2e.sh);
+#   - the drags that leave the window (tests/windows/capture.sh);
 #   - the ZIP package, unpacked and its program started (tests/windows/package.sh);
 #   - the fixed-camera frame of both builds, compared pixel for pixel
 #     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built);

@@ -35,7 +35,10 @@ public:
     TForm* Form() const { return FForm; }
 
     // Creates the native window, hidden, with the outer frame at the geometry given (device
-    // pixels); delivers WM_SIZE with the client size before returning.
+    // pixels). What the form gets before it returns is the backend's: on Win32 the system's
+    // WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, the first WM_SIZE coming with the first show;
+    // the Qt backend delivers WM_SIZE with the client size. A form must not count on a WM_SIZE
+    // before it is shown.
     virtual void Create(int Left, int Top, int Width, int Height, const AnsiString& Caption) = 0;
     virtual void SetCaption(const AnsiString& Caption) = 0;
     // Outer frame, device pixels.

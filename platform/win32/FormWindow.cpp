@@ -2,7 +2,9 @@
 // carries the program's icon (MAINICON) and the styles an OpenGL window wants (its own device
 // context, no background brush). Messages are not translated: the window procedure hands each
 // one, as the system sends it, to the form's WndProc, and the form's default processing goes
-// back to DefWindowProcW.
+// back to DefWindowProcW. While a mouse button is held the window has the mouse captured, as a
+// form library's windows do: a drag that leaves the window goes on reaching the form, and so
+// does the release outside.
 #include <map>
 
 #include "platform/Forms.h"
@@ -17,6 +19,53 @@ constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLI
 // A form built without a form resource has no size of its own.
 constexpr int DefaultWidth = 640;
 constexpr int DefaultHeight = 480;
+
+// The button that a press (a double click included) or a release is about, as its MK_ flag;
+// 0 for other messages.
+WPARAM ButtonOf(UINT Msg, WPARAM WParam) {
+    switch (Msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            return MK_LBUTTON;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_RBUTTONUP:
+            return MK_RBUTTON;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_MBUTTONUP:
+            return MK_MBUTTON;
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONDBLCLK:
+        case WM_XBUTTONUP:
+            return GET_XBUTTON_WPARAM(WParam) == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2;
+        default:
+            return 0;
+    }
+}
+
+bool IsRelease(UINT Msg) {
+    return Msg == WM_LBUTTONUP || Msg == WM_RBUTTONUP || Msg == WM_MBUTTONUP || Msg == WM_XBUTTONUP;
+}
+
+constexpr WPARAM AllButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2;
+
+// The release message of a button, and the extra word an X button's carries.
+UINT ReleaseOf(WPARAM Button, WORD& XButton) {
+    XButton = 0;
+    switch (Button) {
+        case MK_LBUTTON:
+            return WM_LBUTTONUP;
+        case MK_RBUTTON:
+            return WM_RBUTTONUP;
+        case MK_MBUTTON:
+            return WM_MBUTTONUP;
+        default:
+            XButton = Button == MK_XBUTTON1 ? XBUTTON1 : XBUTTON2;
+            return WM_XBUTTONUP;
+    }
+}
 
 }  // namespace
 
@@ -48,8 +97,52 @@ LRESULT CALLBACK TWin32FormWindow::WindowProcedure(HWND Window, UINT Msg, WPARAM
     }
     const auto Found = Windows.find(Window);
     if (Found == Windows.end()) return DefWindowProcW(Window, Msg, WParam, LParam);
+    const WPARAM Button = ButtonOf(Msg, WParam);
+    if (Button && !IsRelease(Msg)) Found->second->Pressed(Button);
     TMessage Message{Msg, WParam, LParam, 0};
-    return Core::Deliver(Found->second->Form(), Message);
+    const LRESULT Result = Core::Deliver(Found->second->Form(), Message);
+    // The form may have gone with the message (a click that closes it).
+    const auto Still = Windows.find(Window);
+    if (Still == Windows.end()) return Result;
+    if (Button && IsRelease(Msg)) Still->second->Released(Button, WParam);
+    if (Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(LParam) != Window) Still->second->CaptureLost();
+    return Result;
+}
+
+void TWin32FormWindow::Pressed(WPARAM Button) {
+    FButtons |= Button;
+    if (GetCapture() != FHandle) SetCapture(FHandle);
+}
+
+void TWin32FormWindow::Released(WPARAM Button, WPARAM State) {
+    // A release's WParam holds the buttons still down; one pressed outside the window (whose
+    // press went elsewhere) is not this window's to track.
+    FButtons &= ~Button & State;
+    if (!(FButtons & AllButtons) && GetCapture() == FHandle) ReleaseCapture();
+}
+
+void TWin32FormWindow::CaptureLost() {
+    // Taken away while buttons are held (a box came up, another window took the mouse): their
+    // releases would go elsewhere, and the form's drag would never end. It gets them here, at
+    // the pointer's position, each with the buttons that are still held.
+    const HWND Window = FHandle;
+    for (const WPARAM Button : {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1, MK_XBUTTON2}) {
+        if (!(FButtons & Button)) continue;
+        FButtons &= ~Button;
+        WORD XButton = 0;
+        const UINT Msg = ReleaseOf(Button, XButton);
+        POINT Pointer{};
+        GetCursorPos(&Pointer);
+        ScreenToClient(Window, &Pointer);
+        WPARAM State = FButtons;
+        if (GetKeyState(VK_SHIFT) < 0) State |= MK_SHIFT;
+        if (GetKeyState(VK_CONTROL) < 0) State |= MK_CONTROL;
+        // Client coordinates as the system packs them: 16-bit words, negative ones wrapped.
+        const LPARAM Position = MAKELPARAM(static_cast<WORD>(Pointer.x), static_cast<WORD>(Pointer.y));
+        TMessage Message{Msg, MAKEWPARAM(static_cast<WORD>(State), XButton), Position, 0};
+        Core::Deliver(Form(), Message);
+        if (Windows.find(Window) == Windows.end()) return;
+    }
 }
 
 TWin32FormWindow::~TWin32FormWindow() {
@@ -83,7 +176,8 @@ void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const An
                             " cannot be registered");
     }
     const std::wstring Title = WideText(Caption.c_str());
-    // WM_NCCREATE, WM_CREATE and WM_SIZE reach the form before CreateWindowExW returns.
+    // WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE reach the form before CreateWindowExW returns; its
+    // first WM_SIZE comes with the first ShowWindow.
     const HWND Window = CreateWindowExW(0, FClassName.c_str(), Title.c_str(), FormStyle, Left, Top,
                                         Width > 0 ? Width : DefaultWidth, Height > 0 ? Height : DefaultHeight,
                                         nullptr, nullptr, Instance, this);

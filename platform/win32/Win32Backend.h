@@ -32,7 +32,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProcedure(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 
+    // The mouse capture while buttons are held: taken at a press, given back when the last
+    // button is released; a capture taken away ends the held buttons' drags with releases.
+    void Pressed(WPARAM Button);
+    void Released(WPARAM Button, WPARAM State);
+    void CaptureLost();
+
     HWND FHandle = nullptr;
+    // The buttons pressed in this window and not yet released, as MK_ flags.
+    WPARAM FButtons = 0;
     std::wstring FClassName;
 };
 

@@ -32,6 +32,7 @@ note() { echo "-- $*" >&2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kadrant-session.XXXXXX")
 PROGRAM_PID=
+PROGRAM_EXE=
 exit_hooks=()
 on_exit() { exit_hooks+=("$*"); }
 session_cleanup() {
@@ -59,6 +60,13 @@ start_program() {
     esac
   done
   PROGRAM_LOG=$log
+  PROGRAM_EXE=
+  local word
+  for word in "$@"; do
+    word=${word//\\//}
+    word=${word,,}
+    case "$word" in *.exe) PROGRAM_EXE=${word##*/}; break ;; esac
+  done
   (cd "$dir" && exec "$@" >"$log" 2>&1) &
   PROGRAM_PID=$!
 }
@@ -67,30 +75,26 @@ start_program() {
 # 32-bit loader, when it is installed, runs a 64-bit program through start.exe /exec, which
 # starts the program in a process of its own (not a child of start.exe) and waits for it,
 # passing on its exit status; the program's windows carry that process's id. It is the process
-# in the same Wine prefix, started after start.exe, whose command line runs the same program.
+# in the same Wine prefix, started after start.exe, that runs the first .exe of the command
+# start_program was given (start.exe's own command line is soon overwritten).
 program_pids() {
   [ -n "$PROGRAM_PID" ] || return 0
   echo "$PROGRAM_PID"
-  local comm args=() exe name prefix since p first
+  [ -n "$PROGRAM_EXE" ] || return 0
+  local comm prefix since p first
   read -r comm 2>/dev/null <"/proc/$PROGRAM_PID/comm" || return 0
   [ "$comm" = start.exe ] || return 0
-  mapfile -d '' args <"/proc/$PROGRAM_PID/cmdline" 2>/dev/null
-  [ "${args[1]:-}" = /exec ] && [ -n "${args[2]:-}" ] || return 0
-  exe=${args[2]//\\//}
-  exe=${exe##*/}
-  exe=${exe,,}
-  # The kernel keeps the first 15 characters of a process's name.
-  name=${exe:0:15}
   prefix=$(tr '\0' '\n' <"/proc/$PROGRAM_PID/environ" 2>/dev/null | grep '^WINEPREFIX=')
   since=$(awk '{print $22}' "/proc/$PROGRAM_PID/stat" 2>/dev/null)
   for p in /proc/[0-9]*; do
     p=${p#/proc/}
+    # The kernel keeps the first 15 characters of a process's name.
     read -r comm 2>/dev/null <"/proc/$p/comm" || continue
-    [ "${comm,,}" = "$name" ] && [ "$p" != "$PROGRAM_PID" ] || continue
+    [ "${comm,,}" = "${PROGRAM_EXE:0:15}" ] && [ "$p" != "$PROGRAM_PID" ] || continue
     first=$(head -z -n 1 "/proc/$p/cmdline" 2>/dev/null | tr -d '\0')
     first=${first//\\//}
     first=${first,,}
-    [ "${first##*/}" = "$exe" ] || continue
+    [ "${first##*/}" = "$PROGRAM_EXE" ] || continue
     [ "$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep '^WINEPREFIX=')" = "$prefix" ] || continue
     [ "$(awk '{print $22}' "/proc/$p/stat" 2>/dev/null)" -ge "${since:-0}" ] 2>/dev/null || continue
     echo "$p"

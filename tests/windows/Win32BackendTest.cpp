@@ -1,10 +1,13 @@
 // The Win32 backend on the real system (under Wine in the Windows stage): a form's window is a
 // window of a class named after the form's class, with the program's icon; the system's messages
 // reach the form's WndProc as they are sent and what the form leaves goes to DefWindowProcW;
-// UTF-8 texts reach the system as the right UTF-16; timers tick through SetTimer; boxes pass the
-// hooks and are the system's own; the quit message comes from the system's queue.
+// creating the window sends WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, the first WM_SIZE comes
+// with the first show; the window has the mouse captured while a button is held, and a capture taken away
+// ends the held buttons' drags; UTF-8 texts reach the system as the right UTF-16; timers tick through
+// SetTimer; boxes pass the hooks and are the system's own; the quit message comes from the system's queue.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,116 @@ TEST_F(Win32Backend, WindowCommandsAreCarriedOutByTheDefaultProcessing) {
     EXPECT_EQ(Probe->Of(WM_CLOSE).size(), 1u);
     EXPECT_TRUE(IsWindow(Window())) << "WM_CLOSE is the form's: no DestroyWindow";
     EXPECT_FALSE(PlatformTesting::QuitPosted());
+}
+
+// What the form gets while its window is created, and when its first size message comes.
+TEST_F(Win32Backend, CreationSendsTheCreateMessagesAndTheFirstSizeComesWithTheShow) {
+    TWin32Probe* Second = nullptr;
+    Application->CreateForm(ClassOf<TWin32Probe>, &Second);
+    ASSERT_NE(Second, nullptr);
+    ASSERT_TRUE(Second->Received.empty()) << "no window before its handle is asked for";
+    const HWND Created = Second->Handle;
+    ASSERT_TRUE(IsWindow(Created));
+    std::vector<UINT> Order;
+    for (const TMessage& M : Second->Received)
+        if (M.Msg == WM_NCCREATE || M.Msg == WM_NCCALCSIZE || M.Msg == WM_CREATE) Order.push_back(M.Msg);
+    ASSERT_GE(Order.size(), 3u);
+    EXPECT_EQ(Order[0], static_cast<UINT>(WM_NCCREATE)) << "the first message the form gets";
+    EXPECT_EQ(Second->Received.front().Msg, static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(Order[1], static_cast<UINT>(WM_NCCALCSIZE));
+    EXPECT_EQ(Order.back(), static_cast<UINT>(WM_CREATE));
+    EXPECT_TRUE(Second->Of(WM_SIZE).empty()) << "no size message during the creation";
+    Second->Show();
+    ASSERT_FALSE(Second->Of(WM_SIZE).empty()) << "the first size message comes with the show";
+    RECT Client{};
+    GetClientRect(Created, &Client);
+    EXPECT_EQ(Second->Of(WM_SIZE).front().LParam, MAKELPARAM(Client.right, Client.bottom));
+    delete Second;
+    EXPECT_FALSE(IsWindow(Created));
+}
+
+// The system's mouse capture while buttons are held: taken at each button's press (a double
+// click's too), kept while any is down, given back at the last release.
+TEST_F(Win32Backend, TheMouseIsCapturedWhileAButtonIsHeld) {
+    struct TCase {
+        const char* Name;
+        UINT Down, Up;
+        WPARAM Held;
+        WORD XButton;
+    };
+    const TCase Cases[] = {
+        {"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 0},
+        {"left, double click", WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON, 0},
+        {"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0},
+        {"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0},
+        {"first side button", WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON1, XBUTTON1},
+    };
+    ASSERT_EQ(GetCapture(), nullptr);
+    for (const TCase& Case : Cases) {
+        SendMessageW(Window(), Case.Down, MAKEWPARAM(Case.Held, Case.XButton), MAKELPARAM(20, 30));
+        EXPECT_EQ(GetCapture(), Window()) << Case.Name << ": pressed";
+        SendMessageW(Window(), Case.Up, MAKEWPARAM(0, Case.XButton), MAKELPARAM(0xFFF6, 0xFFEC));
+        EXPECT_EQ(GetCapture(), nullptr) << Case.Name << ": released";
+    }
+    // Two buttons: the capture stays until the second is released.
+    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+    SendMessageW(Window(), WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(20, 30));
+    SendMessageW(Window(), WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(25, 30));
+    EXPECT_EQ(GetCapture(), Window()) << "the right button is still held";
+    SendMessageW(Window(), WM_RBUTTONUP, 0, MAKELPARAM(25, 30));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(Probe->Of(WM_CAPTURECHANGED).size() >= std::size(Cases) + 1)
+        << "each release of the capture is the system's, told to the form";
+}
+
+// A capture taken away while buttons are held (another window takes the mouse) ends their
+// drags: the form gets each held button's release, with the buttons still held.
+TEST_F(Win32Backend, ACaptureTakenAwayEndsTheHeldButtonsDrags) {
+    const HWND Other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(Other, nullptr);
+    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+    SendMessageW(Window(), WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(20, 30));
+    ASSERT_EQ(GetCapture(), Window());
+    Probe->Received.clear();
+    SetCapture(Other);
+    ASSERT_EQ(Probe->Of(WM_CAPTURECHANGED).size(), 1u);
+    EXPECT_EQ(reinterpret_cast<HWND>(Probe->Of(WM_CAPTURECHANGED)[0].LParam), Other);
+    const std::vector<TMessage> Left = Probe->Of(WM_LBUTTONUP), Right = Probe->Of(WM_RBUTTONUP);
+    ASSERT_EQ(Left.size(), 1u) << "the left drag ends";
+    ASSERT_EQ(Right.size(), 1u) << "the right drag ends";
+    EXPECT_EQ(Left[0].WParam & (MK_LBUTTON | MK_RBUTTON), static_cast<WPARAM>(MK_RBUTTON));
+    EXPECT_EQ(Right[0].WParam & (MK_LBUTTON | MK_RBUTTON), 0u);
+    // After the capture change, and at the pointer's position in client coordinates.
+    EXPECT_EQ(Probe->Received.front().Msg, static_cast<UINT>(WM_CAPTURECHANGED));
+    POINT Pointer{};
+    GetCursorPos(&Pointer);
+    ScreenToClient(Window(), &Pointer);
+    EXPECT_EQ(static_cast<short>(LOWORD(Left[0].LParam)), Pointer.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(Left[0].LParam)), Pointer.y);
+    EXPECT_EQ(GetCapture(), Other) << "the capture is the other window's";
+    // The next press in the form takes it back.
+    ReleaseCapture();
+    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+    EXPECT_EQ(GetCapture(), Window());
+    SendMessageW(Window(), WM_LBUTTONUP, 0, MAKELPARAM(20, 30));
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(Other);
+
+    // A box of the form's, opened during a drag (a real one, closed once it is up), ends it too.
+    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+    ASSERT_EQ(GetCapture(), Window());
+    Probe->Received.clear();
+    bool CapturedWhileUp = true;
+    PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
+        CapturedWhileUp = GetCapture() == Window();
+        PlatformTesting::CloseOpenBox();
+    });
+    EXPECT_EQ(MessageBoxA(Window(), "Przerwa", "Chwytanie", MB_OK), IDOK);
+    PlatformTesting::OnBoxShown(nullptr);
+    EXPECT_FALSE(CapturedWhileUp) << "the box takes the capture away";
+    EXPECT_EQ(Probe->Of(WM_LBUTTONUP).size(), 1u) << "the drag ends with the box";
+    EXPECT_NE(GetCapture(), Window());
 }
 
 TEST_F(Win32Backend, TimersTickThroughTheLoop) {

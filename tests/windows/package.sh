@@ -33,7 +33,7 @@ note "kadrant.exe: $kind"
 imports=$(x86_64-w64-mingw32-objdump -p "$folder/kadrant.exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
 for dll in $imports; do
   case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll) ;;
     *) fail "kadrant.exe imports $dll, which Windows does not have (imports: $imports)" ;;
   esac
 done

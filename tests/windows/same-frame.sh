@@ -4,10 +4,15 @@
 # must be the same byte for byte. The Windows run also shows the captions of a box and of its
 # form, in Polish, as the X server has them. On a difference the number of differing pixels is told and
 # both pictures and their difference are kept in KADRANT_FAIL_DIR (default the temporary folder).
-#   same-frame.sh <kadrant_frame.exe> <kadrant_frame>
+#   same-frame.sh <kadrant_frame.exe> <kadrant_frame> [PIXELS]
+# PIXELS (default 0): that many pixels may differ, each by one level of one or more channels, for
+# a Windows build whose OpenGL calls reach another build of the system's libraries (the 32-bit
+# one: Wine's 32-bit modules and the i386 Mesa, whose own arithmetic rounds a few values
+# otherwise); any other difference fails.
 set -u
 windows_exe=$(realpath "$1")
 linux_exe=$(realpath "$2")
+allowed=${3:-0}
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 [ -x "$linux_exe" ] || fail "the Linux build's frame program is missing: $linux_exe"
 
@@ -31,10 +36,19 @@ size=$(head -c 15 "$work/linux.ppm" | sed -n 2p)
 colours=$(colour_count "$work/linux.ppm")
 [ "$colours" -gt 100 ] || fail "the frame has only $colours colours"
 if ! cmp -s "$work/windows.ppm" "$work/linux.ppm"; then
+  pixels=$(compare -metric AE "$work/windows.ppm" "$work/linux.ppm" null: 2>&1)
+  # The largest difference of a channel, in levels of 255.
+  levels=$(compare -metric PAE "$work/windows.ppm" "$work/linux.ppm" null: 2>&1 |
+    sed -n 's/.*(\(.*\)).*/\1/p' | awk '{printf "%d", $1 * 255 + 0.5}')
+  [ "$size" = "$(head -c 15 "$work/windows.ppm" | sed -n 2p)" ] || pixels="all"
+  if [ "$pixels" != all ] && [ "$pixels" -le "$allowed" ] && [ "${levels:-99}" -le 1 ]; then
+    echo "PASS: the fixed-camera frame from both builds ($size, $colours colours): $pixels of the pixels differ by one level, as the system's 32-bit libraries round"
+    exit 0
+  fi
   keep=${KADRANT_FAIL_DIR:-${TMPDIR:-/tmp}}
   cp "$work/windows.ppm" "$keep/kadrant-frame-windows.ppm"
   cp "$work/linux.ppm" "$keep/kadrant-frame-linux.ppm"
-  pixels=$(compare -metric AE "$work/windows.ppm" "$work/linux.ppm" "$keep/kadrant-frame-difference.png" 2>&1)
-  fail "the Windows and the Linux frames differ in $pixels pixels (kept in $keep)"
+  compare "$work/windows.ppm" "$work/linux.ppm" "$keep/kadrant-frame-difference.png" 2>/dev/null
+  fail "the Windows and the Linux frames differ in $pixels pixels, by up to ${levels:-?} levels (kept in $keep)"
 fi
 echo "PASS: the fixed-camera frame is the same from both builds ($size, $colours colours)"

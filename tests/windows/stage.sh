@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage inside its X server (scripts/test-windows.sh starts it through
 # tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
-# end-to-end run, the ZIP package and the frame comparison, for the build's architecture.
+# end-to-end run, the table of drags that leave the window, the ZIP package and the frame
+# comparison, for the build's architecture.
 #   stage.sh <Windows build folder> <Linux build folder> <x86_64|i686>
 set -u
 build=$1
@@ -32,6 +33,7 @@ echo "-- fresh Wine prefix in $((SECONDS - start)) s ($arch)"
 
 ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
 bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
+bash "$here/capture.sh" wine "$build/tests/windows/capture/kadrant_capture.exe" || { status=1; failed+=("drags leaving the window"); }
 rm -f "$build"/kadrant-*-win*.zip
 if cmake --build "$build" --target package >/dev/null; then
   bash "$here/package.sh" "$(ls "$build"/kadrant-*-win$bits.zip | head -n 1)" "$arch" || { status=1; failed+=("package"); }
@@ -39,8 +41,13 @@ else
   status=1
   failed+=("package")
 fi
+# The 64-bit build's frame is the Linux build's byte for byte. The 32-bit build's OpenGL calls
+# are the 64-bit build's, and its own arithmetic is SSE2's (an x87 build draws the same frame),
+# but they reach Wine's 32-bit modules and the i386 Mesa, which round a pixel of this frame one
+# level apart: a few such pixels are let through there, nothing more.
+if [ "$arch" = x86_64 ]; then allowed=0; else allowed=4; fi
 bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
-  "$linux_build/tests/windows/frame/kadrant_frame" || { status=1; failed+=("same frame"); }
+  "$linux_build/tests/windows/frame/kadrant_frame" "$allowed" || { status=1; failed+=("same frame"); }
 
 wineserver -k 2>/dev/null
 [ ${#failed[@]} -eq 0 ] || echo "test-windows ($arch): failed: ${failed[*]}" >&2
