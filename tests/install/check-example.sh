@@ -16,13 +16,22 @@ case "$program" in
 esac
 # The damped rotation writes its speeds into the caption; it stops at exactly 0, 0.
 wait_window 'Phi=0, Theta=0$' 180
+# Under Wine the top-level X window holds Wine's own frame too; the client area is its child.
+client=$WINDOW
+case "$program" in
+  *.exe)
+    child=$(xwininfo -id "$WINDOW" -children | awk '/^ +0x/{print $1; exit}')
+    [ -n "$child" ] && client=$child
+    read -r WIN_X WIN_Y WIN_W WIN_H < <(window_geometry "$client")
+    ;;
+esac
 echo "window $WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 
 # KolorTla = $402010 in the form file: red 0x10, green 0x20, blue 0x40.
 background="16 32 64"
 deadline=$((SECONDS + 60))
 while :; do
-  capture "$out/frame.png"
+  capture "$out/frame.png" "$client"
   # Lower left of the centre, off the axes: the front of the sphere, radius 0.7 at distance 10.
   cx=$((WIN_W / 2 - WIN_W / 25)) cy=$((WIN_H / 2 + WIN_W / 25))
   read -r r g b <<<"$(rgb_at "$out/frame.png" "$cx" "$cy")"

@@ -95,4 +95,10 @@ printf '<RCC><qresource prefix="/forms"><file>TKWADRYKI</file></qresource></RCC>
 # shellcheck disable=SC2046
 "$cxx" $flags -o "$work/pc/kwadryki" "$src/examples/quadrics/Kwadryki.cpp" "$work/pc/forms.cpp" \
   $(pkg-config --cflags --libs kadrant) || fail "compiling and linking with pkg-config's flags"
+# pkg-config's flags take the <kadrant/...> spelling too (the guide's program above).
+if [ -n "$snippets" ]; then
+  # shellcheck disable=SC2046
+  "$cxx" $flags -fsyntax-only "$work/guide/Kwadryki.cpp" $(pkg-config --cflags kadrant) ||
+    fail "compiling the guide's program, which includes <kadrant/Kadrant.h>, with pkg-config's flags"
+fi
 echo "PASS: installed, built the example and the guide's code outside against the prefix (Kadrant $version), ran them, found the package as 1.0, and linked with pkg-config"

@@ -79,7 +79,7 @@ exe=$work/guide-build/$target.exe
 imports=$("$mingw-objdump" -p "$exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
 for dll in $imports; do
   case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll) ;;
     *) fail "$target.exe imports $dll, which Windows does not have (imports: $imports)" ;;
   esac
 done
