@@ -20,6 +20,13 @@ if(KADRANT_HOST_C_COMPILER)
 endif()
 set(kadrant_host_formconv "${kadrant_host_dir}/tools/formconv/kadrant_formconv${CMAKE_HOST_EXECUTABLE_SUFFIX}")
 set(kadrant_host_texgen "${kadrant_host_dir}/tools/texgen/kadrant_texgen${CMAKE_HOST_EXECUTABLE_SUFFIX}")
+# The texture drawer only for the demo.
+set(kadrant_host_targets kadrant_formconv)
+set(kadrant_host_programs "${kadrant_host_formconv}")
+if(KADRANT_BUILD_PROGRAMS)
+  list(APPEND kadrant_host_targets kadrant_texgen)
+  list(APPEND kadrant_host_programs "${kadrant_host_texgen}")
+endif()
 
 # The cross compiler's environment stays out: the host build finds the build machine's own
 # compilers and libraries (libjpeg, for the core library).
@@ -28,15 +35,16 @@ ExternalProject_Add(kadrant_host_tools
   BINARY_DIR "${kadrant_host_dir}"
   CMAKE_GENERATOR "${CMAKE_GENERATOR}"
   CMAKE_ARGS ${kadrant_host_args}
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target kadrant_formconv kadrant_texgen
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${kadrant_host_targets}
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS "${kadrant_host_formconv}" "${kadrant_host_texgen}"
-  INSTALL_COMMAND ""
-  STEP_TARGETS build)
+  BUILD_BYPRODUCTS ${kadrant_host_programs}
+  INSTALL_COMMAND "")
 
 add_executable(kadrant_formconv_host IMPORTED GLOBAL)
 set_target_properties(kadrant_formconv_host PROPERTIES IMPORTED_LOCATION "${kadrant_host_formconv}")
 add_dependencies(kadrant_formconv_host kadrant_host_tools)
-add_executable(kadrant_texgen_host IMPORTED GLOBAL)
-set_target_properties(kadrant_texgen_host PROPERTIES IMPORTED_LOCATION "${kadrant_host_texgen}")
-add_dependencies(kadrant_texgen_host kadrant_host_tools)
+if(KADRANT_BUILD_PROGRAMS)
+  add_executable(kadrant_texgen_host IMPORTED GLOBAL)
+  set_target_properties(kadrant_texgen_host PROPERTIES IMPORTED_LOCATION "${kadrant_host_texgen}")
+  add_dependencies(kadrant_texgen_host kadrant_host_tools)
+endif()
