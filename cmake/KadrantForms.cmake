@@ -17,8 +17,15 @@ function(kadrant_add_forms target)
     if(TARGET kadrant_host_tools)
       add_dependencies(${target} kadrant_host_tools)
     endif()
+    set(depends "${converter}")
+  elseif(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    # The package's Windows converter (an imported program, which CMake does not run under the
+    # emulator by itself).
+    set(converter ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:kadrant_formconv>")
+    set(depends "$<TARGET_FILE:kadrant_formconv>")
   else()
     set(converter kadrant_formconv)
+    set(depends kadrant_formconv)
   endif()
   set(outputs)
   foreach(form IN LISTS ARGN)
@@ -34,7 +41,7 @@ function(kadrant_add_forms target)
       OUTPUT "${out}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
       COMMAND ${converter} "${form_path}" "${out}"
-      DEPENDS ${converter} "${form_path}"
+      DEPENDS ${depends} "${form_path}"
       COMMENT "Converting form ${form}"
       VERBATIM)
     list(APPEND outputs "${out}")
