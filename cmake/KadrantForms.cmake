@@ -4,11 +4,29 @@
 # constructor looks it up; the backend's kadrant_embed_forms (platform/<backend>/
 # KadrantResources.cmake) decides how.
 # kadrant_add_icon(<target> <PNG> <ICO>): the program's icon, MAINICON, the same way.
+# The converter is the build machine's, kadrant_formconv_host, when there is one (a cross build:
+# cmake/KadrantHostTools.cmake in the tree, the SDK's own in the package); otherwise
+# kadrant_formconv, which a cross build runs under its emulator.
 if(NOT COMMAND kadrant_embed_forms)
   include("${CMAKE_CURRENT_LIST_DIR}/KadrantResources.cmake")
 endif()
 
 function(kadrant_add_forms target)
+  if(TARGET kadrant_formconv_host)
+    set(converter "$<TARGET_FILE:kadrant_formconv_host>")
+    if(TARGET kadrant_host_tools)
+      add_dependencies(${target} kadrant_host_tools)
+    endif()
+    set(depends "${converter}")
+  elseif(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    # The package's Windows converter (an imported program, which CMake does not run under the
+    # emulator by itself).
+    set(converter ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:kadrant_formconv>")
+    set(depends "$<TARGET_FILE:kadrant_formconv>")
+  else()
+    set(converter kadrant_formconv)
+    set(depends kadrant_formconv)
+  endif()
   set(outputs)
   foreach(form IN LISTS ARGN)
     get_filename_component(form_path "${form}" ABSOLUTE)
@@ -22,8 +40,8 @@ function(kadrant_add_forms target)
     add_custom_command(
       OUTPUT "${out}"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
-      COMMAND kadrant_formconv "${form_path}" "${out}"
-      DEPENDS kadrant_formconv "${form_path}"
+      COMMAND ${converter} "${form_path}" "${out}"
+      DEPENDS ${depends} "${form_path}"
       COMMENT "Converting form ${form}"
       VERBATIM)
     list(APPEND outputs "${out}")

@@ -4,7 +4,8 @@
 # Under the prefix:
 #   lib/                          static libraries: kadrant_platform_core, kadrant_platform,
 #                                 kadrant_platform_main (main() calling WinMain), kadrant_framework
-#   include/kadrant/              Kadrant.h, KadrantVersion.h, Teksturowanie.h, platform/*.h
+#   include/kadrant/              Kadrant.h, KadrantVersion.h, Teksturowanie.h, platform/*.h;
+#                                 programs include "Kadrant.h" or <kadrant/Kadrant.h>
 #   lib/cmake/Kadrant/            find_package(Kadrant): Kadrant::framework, Kadrant::platform,
 #                                 Kadrant::platform_main, Kadrant::platform_core, Kadrant::formconv
 #                                 and kadrant_add_forms (with the backend's KadrantResources.cmake)
@@ -16,12 +17,17 @@
 #   share/kadrant/                the demo's textures
 #   share/applications/kadrant.desktop, share/icons/hicolor/<N>x<N>/apps/kadrant.png
 #   share/man/man6/kadrant.6.gz, share/man/man1/kadrant_formconv.1.gz
-#   share/doc/<package>/          copyright and changelog.Debian.gz
+#   share/doc/kadrant/            the guide (guide.md, its picture example.png), internals.md and
+#                                 the guide's example, examples/quadrics/; LICENSE
+# With KADRANT_DEBIAN_PACKAGE (packaging/build-deb.sh sets it) also what only the Debian packages
+# carry: share/doc/<package>/copyright and changelog.Debian.gz and share/lintian/overrides/
+# <package>, and no LICENSE (the copyright file holds it).
 # Every path is relative to the prefix, so the tree works wherever it is unpacked.
 #
 # Two install components, which are also the two Debian packages:
 #   demo  -> kadrant         the program, its textures, launcher, desktop entry, icons, man page
-#   dev   -> libkadrant-dev  libraries, headers, CMake and pkg-config files, the converter
+#   dev   -> libkadrant-dev  libraries, headers, CMake and pkg-config files, the converter, the
+#                            guide and its example
 # Configured with CMAKE_INSTALL_PREFIX=/usr (packaging/build-deb.sh does that), GNUInstallDirs
 # puts the libraries into the multiarch folder lib/<triplet>.
 include(GNUInstallDirs)
@@ -41,8 +47,6 @@ foreach(target IN LISTS kadrant_export_targets)
   string(REGEX REPLACE "^kadrant_" "" export_name "${target}")
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
 endforeach()
-# The headers need C++20; say so to every program that links them.
-set_property(TARGET kadrant_platform_core APPEND PROPERTY INTERFACE_COMPILE_FEATURES cxx_std_20)
 
 install(TARGETS ${kadrant_export_targets} EXPORT KadrantTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
@@ -63,21 +67,17 @@ if(CMAKE_STRIP)
   install(CODE "${kadrant_strip_archives}" COMPONENT dev)
 endif()
 
-file(GLOB kadrant_platform_headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/platform/include/platform/*.h")
-# The tests' seams are no part of what programs build against.
-list(FILTER kadrant_platform_headers EXCLUDE REGEX "/PlatformTesting\\.h$")
-install(FILES ${kadrant_platform_headers} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)
-install(FILES "${PROJECT_SOURCE_DIR}/framework/Kadrant.h" "${PROJECT_SOURCE_DIR}/framework/Teksturowanie.h"
+# The headers framework/CMakeLists.txt lists (the tests' seams are no part of them).
+install(FILES ${KADRANT_PLATFORM_PUBLIC_HEADERS} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)
+install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/KadrantVersion.h"
         DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
-# The version macros, made by framework/CMakeLists.txt from the project's version.
-install(FILES "${PROJECT_BINARY_DIR}/framework/include/KadrantVersion.h" DESTINATION "${KADRANT_INCLUDE_DIR}"
-        COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
 # CMake package. A program written for 1.0 builds against every 1.x: the major version
 # changes when the interface breaks.
 
 install(EXPORT KadrantTargets NAMESPACE Kadrant:: DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
+set(KADRANT_SDK OFF)  # the package finds the system's libjpeg (the Windows SDK carries its own)
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KadrantConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
   INSTALL_DESTINATION "${KADRANT_CMAKE_DIR}")
@@ -153,10 +153,24 @@ else()
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# Man pages and the Debian documentation: copyright (machine-readable, DEP-5) and the Debian
-# changelog, in each package's share/doc/<package> folder. gzip -9n, as Debian wants them: the
-# best compression and no time stamp in the file.
+# The documentation: the guide, the internals and the guide's example, where Kadrant.h points
+# (share/doc/kadrant), with libkadrant-dev.
 
+set(KADRANT_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/kadrant")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/example.png"
+              "${PROJECT_SOURCE_DIR}/docs/internals.md"
+        DESTINATION "${KADRANT_DOC_DIR}" COMPONENT dev)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
+              "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"
+        DESTINATION "${KADRANT_DOC_DIR}/examples/quadrics" COMPONENT dev)
+
+# ---------------------------------------------------------------------------------------------
+# Man pages, and what only the Debian packages carry: copyright (machine-readable, DEP-5) and the
+# Debian changelog in each package's share/doc/<package> folder, and the lintian overrides.
+# gzip -9n, as Debian wants them: the best compression and no time stamp in the file. A plain
+# install has the licence instead.
+
+option(KADRANT_DEBIAN_PACKAGE "Install the Debian packages' own files (packaging/build-deb.sh)" OFF)
 set(KADRANT_DEMO_PACKAGE kadrant)
 set(KADRANT_DEV_PACKAGE libkadrant-dev)
 find_program(KADRANT_GZIP NAMES gzip REQUIRED)
@@ -169,7 +183,6 @@ function(kadrant_gzip source output)
   set(kadrant_compressed ${kadrant_compressed} "${output}" PARENT_SCOPE)
 endfunction()
 
-kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz")
 kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant_formconv.1" "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz")
 install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant_formconv.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1"
         COMPONENT dev)
@@ -177,21 +190,26 @@ set(kadrant_components demo dev)
 kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/kadrant.6" "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz")
 install(FILES "${PROJECT_BINARY_DIR}/packaging/kadrant.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6"
         COMPONENT demo)
+if(KADRANT_DEBIAN_PACKAGE)
+  kadrant_gzip("${PROJECT_SOURCE_DIR}/packaging/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz")
+  foreach(component IN LISTS kadrant_components)
+    string(TOUPPER "${component}" upper)
+    set(package "${KADRANT_${upper}_PACKAGE}")
+    install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${package}" COMPONENT ${component})
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in"
+                   "${PROJECT_BINARY_DIR}/packaging/lintian/${package}" @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/lintian/${package}"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT ${component})
+  endforeach()
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${KADRANT_DOC_DIR}" COMPONENT dev)
+endif()
 add_custom_target(kadrant_packaging_files ALL DEPENDS ${kadrant_compressed})
-foreach(component IN LISTS kadrant_components)
-  string(TOUPPER "${component}" upper)
-  set(package "${KADRANT_${upper}_PACKAGE}")
-  install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${package}" COMPONENT ${component})
-  configure_file("${PROJECT_SOURCE_DIR}/packaging/lintian-overrides.in"
-                 "${PROJECT_BINARY_DIR}/packaging/lintian/${package}" @ONLY)
-  install(FILES "${PROJECT_BINARY_DIR}/packaging/lintian/${package}"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT ${component})
-endforeach()
 
 # ---------------------------------------------------------------------------------------------
 # Debian packages: packaging/build-deb.sh configures a tree for /usr with the distribution's
-# hardening flags, builds it and runs cpack -G DEB, which makes one package per component.
+# hardening flags and KADRANT_DEBIAN_PACKAGE, builds it and runs cpack -G DEB, which makes one package per component.
 #
 # Lintian (--pedantic --info) reports no error, no warning and no note on either package. One
 # warning is overridden in the packages themselves (packaging/lintian-overrides.in):
@@ -239,5 +257,6 @@ string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
   "mouse and keeps the scene turning after a flick.\n"
   "\n"
   "This package holds the static libraries, their headers, a CMake package,\n"
-  "a pkg-config file and kadrant_formconv, the form-file converter.")
+  "a pkg-config file, kadrant_formconv, the form-file converter, and the\n"
+  "guide for writing views with its example program.")
 include(CPack)

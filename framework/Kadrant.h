@@ -7,7 +7,8 @@
 // A program derives its form from TKadrant, calls Inicjuj() as the first statement of its
 // constructor, and supplies the scene (RysujScene) and its lights (UstawSwiatla): docs/guide.md
 // tells how. docs/internals.md gives the choices made where the behaviour is left open and how
-// the unit sits on the platform.
+// the unit sits on the platform. An install has both in share/doc/kadrant, with the guide's
+// example. Include this header as "Kadrant.h" or as <kadrant/Kadrant.h>.
 #pragma once
 
 #include "KadrantVersion.h"

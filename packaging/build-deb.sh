@@ -2,7 +2,9 @@
 # packaging/build-deb.sh [<build dir> [<output dir>]]
 # Builds the Debian packages kadrant and libkadrant-dev: a tree of its own configured for /usr
 # (libraries in the multiarch folder) with the distribution's hardening flags from
-# dpkg-buildflags, built without tests, then cpack -G DEB. The packages land in <output dir>
+# dpkg-buildflags, built without tests and with the files only the packages carry
+# (KADRANT_DEBIAN_PACKAGE: the copyright files, the Debian changelogs, the lintian overrides),
+# then cpack -G DEB. The packages land in <output dir>
 # (default: <build dir>/packages). Extra arguments to cmake go in KADRANT_DEB_CMAKE_ARGS.
 set -eu
 src=$(dirname "$(dirname "$(readlink -f "$0")")")
@@ -19,6 +21,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 # shellcheck disable=SC2086
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
+      -DKADRANT_DEBIAN_PACKAGE=ON \
       -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
       -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
       ${KADRANT_DEB_CMAKE_ARGS:-}

@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 # The demo's test build: the driver has its boxes answered at once, so that none stops a run.
 cmake --build build-bench --target kadrant_benchmarks kadrant_testable -j"$(nproc)"
 work=$(mktemp -d)

@@ -6,9 +6,9 @@
 #      component), built static without SIMD, installed into <build>/deps; done once per folder;
 #   2. the tree with the architecture's toolchain file, cmake/toolchains/mingw-w64-<arch>.cmake:
 #      kadrant.exe, the example and the Windows test executables. The build-time tools (the form
-#      converter, the texture drawer) are Windows programs too and run under Wine
-#      (cmake/toolchains/wine-run.sh), in the prefix WINEPREFIX names or else <build>/wine, made
-#      on first use.
+#      converter, the texture drawer) are built for the build machine, into <build>/host-tools
+#      (cmake/KadrantHostTools.cmake); the tests run under Wine (cmake/toolchains/wine-run.sh),
+#      in the prefix WINEPREFIX names or else <build>/wine, made on first use.
 #   bash scripts/build-windows.sh [--arch x86_64|i686] [build folder]
 #   defaults: x86_64; build-windows for x86_64, build-windows-i686 for i686
 set -eu

@@ -27,7 +27,7 @@ fi
 # those two warnings alone are not made errors here.
 # -O1 with line tables: the sanitizers' reports keep their file and line, and the build takes
 # about half the time of -O2 with full debug information.
-cmake -S . -B "$build" -G Ninja -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow" >/dev/null
 cmake --build "$build" -j"$jobs"

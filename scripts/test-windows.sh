@@ -6,7 +6,10 @@
 #   - the drags that leave the window (tests/windows/capture.sh);
 #   - the ZIP package, unpacked and its program started (tests/windows/package.sh);
 #   - the fixed-camera frame of both builds, compared pixel for pixel
-#     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built).
+#     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built);
+#   - then, in an X server of its own, outside programs: the SDK's guide program and the tree as
+#     a subproject, cross-built and run under Wine (tests/windows/sdk.sh; the Linux build's
+#     guide_snippets must be built).
 # Every part runs even when an earlier one fails; the exit status is non-zero when any failed.
 #   bash scripts/test-windows.sh [--arch x86_64|i686] [Windows build folder] [Linux build folder]
 #   defaults: x86_64; build-windows (build-windows-i686 for i686); build
@@ -26,4 +29,7 @@ build=${1:-$default_build}
 linux_build=${2:-build}
 bash scripts/build-windows.sh --arch "$arch" "$build" || { echo "test-windows: the Windows build ($arch) failed" >&2; exit 1; }
 build=$(cd "$build" && pwd)
-exec bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"
+bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"
+status=$?
+bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/sdk.sh "$build" "$linux_build" "$arch" || status=1
+exit $status

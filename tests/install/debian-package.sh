@@ -45,10 +45,15 @@ dpkg-deb -c "$dev_deb" | awk '{print $6}' >"$work/dev.list"
 for f in usr/include/kadrant/Kadrant.h usr/include/kadrant/KadrantVersion.h usr/include/kadrant/platform/Forms.h \
          "usr/lib/$multiarch/libkadrant_framework.a" "usr/lib/$multiarch/cmake/Kadrant/KadrantConfig.cmake" \
          "usr/lib/$multiarch/pkgconfig/kadrant.pc" usr/bin/kadrant_formconv usr/share/man/man1/kadrant_formconv.1.gz \
-         usr/share/doc/libkadrant-dev/copyright usr/share/doc/libkadrant-dev/changelog.Debian.gz; do
+         usr/share/doc/libkadrant-dev/copyright usr/share/doc/libkadrant-dev/changelog.Debian.gz \
+         usr/share/lintian/overrides/libkadrant-dev usr/share/doc/kadrant/guide.md usr/share/doc/kadrant/internals.md \
+         usr/share/doc/kadrant/example.png usr/share/doc/kadrant/examples/quadrics/Kwadryki.cpp \
+         usr/share/doc/kadrant/examples/quadrics/Kwadryki.form usr/share/doc/kadrant/examples/quadrics/CMakeLists.txt; do
   grep -qx "\./$f" "$work/dev.list" || fail "libkadrant-dev has no /$f"
 done
 ! grep -q PlatformTesting "$work/dev.list" || fail "libkadrant-dev ships the tests' seams"
+# The copyright file holds the licence: no second copy.
+! grep -q '/LICENSE$' "$work/dev.list" || fail "libkadrant-dev ships LICENSE beside its copyright file"
 
 [ "$(field "$program_deb" Section)" = graphics ] || fail "kadrant: Section is '$(field "$program_deb" Section)'"
 depends=$(field "$program_deb" Depends)
@@ -62,7 +67,8 @@ case "$depends" in *libqt6opengl6*) fail "kadrant: Depends ($depends) names libq
 dpkg-deb -c "$program_deb" | awk '{print $6}' >"$work/program.list"
 for f in usr/bin/kadrant usr/libexec/kadrant/kadrant usr/share/applications/kadrant.desktop \
          usr/share/kadrant/tekstura1.bmp usr/share/kadrant/tekstura2.bmp usr/share/kadrant/tekstura3.bmp \
-         usr/share/man/man6/kadrant.6.gz usr/share/doc/kadrant/copyright usr/share/doc/kadrant/changelog.Debian.gz; do
+         usr/share/man/man6/kadrant.6.gz usr/share/doc/kadrant/copyright usr/share/doc/kadrant/changelog.Debian.gz \
+         usr/share/lintian/overrides/kadrant; do
   grep -qx "\./$f" "$work/program.list" || fail "kadrant has no /$f"
 done
 ! grep -q '\.a$\|usr/include' "$work/program.list" || fail "kadrant ships development files"

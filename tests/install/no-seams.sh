@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # no-seams.sh <source dir> <build dir> <work dir>
 # What the tree installs and packages holds no test seam: `cmake --install` into a fresh prefix
-# and every Debian package that CPack makes have no PlatformTesting.h and no file that contains
-# the seams' names (the string KADRANT_TEST_ of their environment variables, or the namespace
-# PlatformTesting); and the installed demo ignores those variables (check-no-seams.sh).
+# and every Debian package that CPack makes have no PlatformTesting.h and no file, but for the
+# installed documents, that contains the seams' names (the string KADRANT_TEST_ of their
+# environment variables, or the namespace PlatformTesting); and the installed demo ignores those variables (check-no-seams.sh).
 set -eu
 src=$1 bin=$2 work=$3
 here=$(dirname "$(readlink -f "$0")")
@@ -18,7 +18,9 @@ no_seams() {
   [ -n "$(find "$tree" -type f | head -n 1)" ] || fail "$what is empty"
   found=$(find "$tree" -name PlatformTesting.h)
   [ -z "$found" ] || fail "$what holds $found"
-  found=$(grep -rlaE 'KADRANT_TEST_|PlatformTesting' "$tree" || true)
+  # The installed documents (guide.md, internals.md) describe the seams to the reader; every
+  # other file, the guide's example included, is searched.
+  found=$(grep -rlaE --exclude=guide.md --exclude=internals.md 'KADRANT_TEST_|PlatformTesting' "$tree" || true)
   [ -z "$found" ] || fail "$what has files with a test seam's name in them: $found"
   echo "$what: $(find "$tree" -type f | wc -l) files, no test seam"
 }

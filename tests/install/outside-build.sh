@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # outside-build.sh <source dir> <build dir> <work dir> <generator> <c++ compiler> [<flags>] [<guide_snippets>]
-# Installs the built tree into a fresh prefix, builds the quadrics example from its own folder
-# against that prefix as an outside project would (find_package(Kadrant)), runs it and reads its
-# frame back; builds the program that docs/guide.md's code blocks make, from the guide alone,
-# the same way and checks its window; asks for the package by an older minor version
+# Installs the built tree into a fresh prefix (with the guide, and no Debian-only file), builds
+# the quadrics example from its own folder against that prefix as an outside project would
+# (find_package(Kadrant)), runs it and reads its frame back; builds the program that the
+# installed guide's code blocks make, from the guide alone, the same way (including
+# <kadrant/Kadrant.h>) and checks its window; asks for the package by an older minor version
 # (find_package(Kadrant 1.0)); then builds the example by hand from the pkg-config file (whose
 # flags must carry the C++ standard) and links it.
 set -eu
@@ -21,6 +22,16 @@ for f in include/kadrant/Kadrant.h include/kadrant/platform/Forms.h lib/cmake/Ka
          lib/cmake/Kadrant/KadrantForms.cmake bin/kadrant_formconv; do
   [ -e "$prefix/$f" ] || fail "the install has no $f"
 done
+# The guide, the internals and the guide's example are installed where Kadrant.h says; the
+# files only the Debian packages carry (packaging/build-deb.sh) are not.
+for f in share/doc/kadrant/guide.md share/doc/kadrant/example.png share/doc/kadrant/internals.md \
+         share/doc/kadrant/LICENSE share/doc/kadrant/examples/quadrics/Kwadryki.cpp \
+         share/doc/kadrant/examples/quadrics/Kwadryki.form share/doc/kadrant/examples/quadrics/CMakeLists.txt; do
+  [ -f "$prefix/$f" ] || fail "the install has no $f"
+done
+grep -q 'share/doc/kadrant' "$prefix/include/kadrant/Kadrant.h" || fail "the installed Kadrant.h does not say where the guide is"
+debian_only=$(cd "$prefix" && find . -name 'changelog.Debian*' -o -path ./share/lintian -o -path './share/doc/*/copyright' -o -path './share/doc/libkadrant-dev')
+[ -z "$debian_only" ] || fail "a plain install holds the Debian packages' own files: $debian_only"
 libdir=$(dirname "$(find "$prefix" -name libkadrant_framework.a | head -n 1)")
 [ -f "$libdir/libkadrant_framework.a" ] || fail "the install has no libkadrant_framework.a"
 
@@ -37,10 +48,14 @@ cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; 
 
 "$src/tests/run-in-x.sh" -- bash "$here/check-example.sh" "$work/build/kwadryki" "$work/run"
 
-# The guide's own program: its code blocks, extracted into a folder of their own and nothing
-# else, must build against the prefix and show the same scene.
+# The guide's own program: its code blocks, taken from the installed guide into a folder of
+# their own and nothing else, must build against the prefix and show the same scene. It includes
+# the headers as <kadrant/...>, the spelling of the install's layout (the example itself,
+# above, includes them as "Kadrant.h").
 if [ -n "$snippets" ]; then
-  "$snippets" --extract "$src/docs/guide.md" "$work/guide" || fail "extracting the guide's code"
+  "$snippets" --extract "$prefix/share/doc/kadrant/guide.md" "$work/guide" || fail "extracting the guide's code"
+  sed -E -i 's@^#include "((Kadrant|KadrantVersion|Teksturowanie)\.h|platform/[A-Za-z0-9]+\.h)"@#include <kadrant/\1>@' "$work/guide"/*.cpp
+  grep -q '^#include <kadrant/Kadrant.h>' "$work/guide"/*.cpp || fail "the guide's code does not include Kadrant.h"
   cmake -S "$work/guide" -B "$work/guide-build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/guide.log" 2>&1 &&
@@ -80,4 +95,10 @@ printf '<RCC><qresource prefix="/forms"><file>TKWADRYKI</file></qresource></RCC>
 # shellcheck disable=SC2046
 "$cxx" $flags -o "$work/pc/kwadryki" "$src/examples/quadrics/Kwadryki.cpp" "$work/pc/forms.cpp" \
   $(pkg-config --cflags --libs kadrant) || fail "compiling and linking with pkg-config's flags"
+# pkg-config's flags take the <kadrant/...> spelling too (the guide's program above).
+if [ -n "$snippets" ]; then
+  # shellcheck disable=SC2046
+  "$cxx" $flags -fsyntax-only "$work/guide/Kwadryki.cpp" $(pkg-config --cflags kadrant) ||
+    fail "compiling the guide's program, which includes <kadrant/Kadrant.h>, with pkg-config's flags"
+fi
 echo "PASS: installed, built the example and the guide's code outside against the prefix (Kadrant $version), ran them, found the package as 1.0, and linked with pkg-config"

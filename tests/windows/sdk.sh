@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Outside programs for Windows, inside an X server (scripts/test-windows.sh starts it through
+# tests/run-in-x.sh), for the build's architecture:
+#   - the SDK ZIP (cmake/KadrantWindowsPackage.cmake), unpacked elsewhere: its libraries,
+#     headers, CMake package, libjpeg, toolchain file and build-machine converter, and no program;
+#   - the program that the SDK's own guide's code blocks make, with an icon added by
+#     kadrant_add_icon, configured with only the SDK's toolchain file and CMAKE_PREFIX_PATH and
+#     cross-built without the emulator (the converter is the build machine's); its resources
+#     and imports; then run under Wine, its frame read back (tests/install/check-example.sh);
+#   - an outside project that includes the source tree with add_subdirectory, cross-built and
+#     run under Wine the same way (tests/subproject/outside.sh).
+#   sdk.sh <Windows build folder> <Linux build folder> <x86_64|i686>
+set -u
+build=$(readlink -f "$1") linux_build=$(readlink -f "$2") arch=$3
+src=$(cd "$(dirname "$0")/../.." && pwd)
+. "$src/scripts/lib/x-session.sh"
+case "$arch" in
+  x86_64) bits=64 ;;
+  i686) bits=32 ;;
+  *) fail "no such architecture '$arch'" ;;
+esac
+mingw=$arch-w64-mingw32
+export WINEDEBUG=-all
+# The stage's prefix when it is there (stage.sh makes it), else one of this script's own, set up
+# the same way.
+export WINEPREFIX="$build/test-prefix"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
+    fail "the Wine prefix could not be set up"
+  wineserver -w
+fi
+status=0
+failed=()
+
+zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
+if [ -z "$zip" ]; then
+  cmake --build "$build" --target package >/dev/null || fail "cpack made no SDK"
+  zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
+fi
+[ -n "$zip" ] || fail "no kadrant-sdk-*-win$bits.zip in $build"
+name=$(basename "$zip" .zip)
+unzip -q "$zip" -d "$work/unpacked" || fail "the SDK does not unpack"
+sdk=$work/unpacked/$name
+[ -d "$sdk" ] || fail "the SDK's one folder is not $name"
+host_formconv=libexec/kadrant/$(uname -s)-$(uname -m)/kadrant_formconv
+for f in include/kadrant/Kadrant.h include/kadrant/KadrantVersion.h include/kadrant/platform/Forms.h \
+         lib/libkadrant_framework.a lib/libkadrant_platform.a lib/libkadrant_platform_core.a \
+         lib/libkadrant_platform_main.a lib/libjpeg.a lib/cmake/Kadrant/KadrantConfig.cmake \
+         lib/cmake/Kadrant/KadrantForms.cmake lib/cmake/Kadrant/KadrantResources.cmake \
+         bin/kadrant_formconv.exe "$host_formconv" share/kadrant/toolchain.cmake \
+         share/doc/kadrant/guide.md share/doc/kadrant/internals.md share/doc/kadrant/LICENSE; do
+  [ -e "$sdk/$f" ] || fail "the SDK has no $f"
+done
+others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name '*.dll' -o -name 'PlatformTesting*')
+[ -z "$others" ] || fail "the SDK holds $others"
+"$mingw-objdump" -a "$sdk/lib/libkadrant_framework.a" | grep -q "file format pe-$( [ $bits = 64 ] && echo x86-64 || echo i386)" ||
+  fail "libkadrant_framework.a is not built for $arch"
+note "the SDK $name: libraries, headers, the CMake package, libjpeg, the toolchain file, both converters"
+
+# The guide's program from the SDK's guide alone, plus an icon.
+guide=$work/guide
+"$linux_build/tests/install/guide_snippets" --extract "$sdk/share/doc/kadrant/guide.md" "$guide" ||
+  fail "extracting the guide's code"
+target=$(sed -n 's/^add_executable(\([A-Za-z0-9_]*\).*/\1/p' "$guide/CMakeLists.txt" | head -n 1)
+[ -n "$target" ] || fail "the guide's CMake block has no add_executable"
+cp "$src/demo/kadrant.png" "$src/demo/kadrant.ico" "$guide/"
+echo "kadrant_add_icon($target kadrant.png kadrant.ico)" >>"$guide/CMakeLists.txt"
+cmake -S "$guide" -B "$work/guide-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$sdk/share/kadrant/toolchain.cmake" \
+      -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/guide.log" 2>&1 &&
+  cmake --build "$work/guide-build" >>"$work/guide.log" 2>&1 || { cat "$work/guide.log"; fail "building the guide's code against the SDK"; }
+found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build/CMakeCache.txt")
+[ "$found" = "$sdk/lib/cmake/Kadrant" ] || fail "find_package(Kadrant) found $found, not the SDK's package"
+grep -q "$sdk/$host_formconv" "$work/guide-build/build.ninja" || fail "the build does not run the SDK's build-machine converter"
+! grep -q 'wine' "$work/guide-build/build.ninja" || fail "the build runs a program under Wine"
+exe=$work/guide-build/$target.exe
+[ -f "$exe" ] || fail "the guide's build made no $target.exe"
+imports=$("$mingw-objdump" -p "$exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
+for dll in $imports; do
+  case "$dll" in
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll) ;;
+    *) fail "$target.exe imports $dll, which Windows does not have (imports: $imports)" ;;
+  esac
+done
+# Resource names are UTF-16 in the file: the form's class and the icon.
+utf16() { printf '%s' "$1" | sed 's/./&\\x00/g'; }
+for resource in TKWADRYKI MAINICON; do
+  LC_ALL=C grep -qaP "$(utf16 "$resource")" "$exe" || fail "$target.exe has no resource $resource"
+done
+note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $imports"
+bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { status=1; failed+=("the guide's program from the SDK"); }
+
+# The source tree as a subproject, cross-built with the tree's toolchain file and the build's
+# libjpeg.
+bash "$src/tests/subproject/outside.sh" "$src" "$work/subproject" Ninja wine \
+  -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" -DKADRANT_WIN32_DEPS="$build/deps" ||
+  { status=1; failed+=("the tree as a subproject"); }
+
+wineserver -k 2>/dev/null
+[ ${#failed[@]} -eq 0 ] || fail "failed ($arch): ${failed[*]}"
+echo "PASS: the $arch SDK builds the guide's program with only its toolchain file and CMAKE_PREFIX_PATH, the tree builds as a subproject, and both programs run under Wine"
