@@ -74,6 +74,14 @@ found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build/CMakeCache.txt")
 [ "$found" = "$sdk/lib/cmake/Kadrant" ] || fail "find_package(Kadrant) found $found, not the SDK's package"
 grep -q "$sdk/$host_formconv" "$work/guide-build/build.ninja" || fail "the build does not run the SDK's build-machine converter"
 ! grep -q 'wine' "$work/guide-build/build.ninja" || fail "the build runs a program under Wine"
+# The tree's own toolchain file finds the SDK the same way, by CMAKE_PREFIX_PATH alone.
+cmake -S "$guide" -B "$work/guide-build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" \
+      -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/guide-tree.log" 2>&1 &&
+  cmake --build "$work/guide-build-tree" >>"$work/guide-tree.log" 2>&1 ||
+  { cat "$work/guide-tree.log"; fail "building the guide's code against the SDK with the tree's toolchain file"; }
+found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build-tree/CMakeCache.txt")
+[ "$found" = "$sdk/lib/cmake/Kadrant" ] || fail "with the tree's toolchain file, find_package(Kadrant) found $found"
+[ -f "$work/guide-build-tree/$target.exe" ] || fail "the tree's toolchain file made no $target.exe"
 exe=$work/guide-build/$target.exe
 [ -f "$exe" ] || fail "the guide's build made no $target.exe"
 imports=$("$mingw-objdump" -p "$exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
