@@ -73,21 +73,10 @@ install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/K
         DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
-# CMake package. A program written for 1.0 builds against every 1.x: the major version
-# changes when the interface breaks.
+# CMake package (KadrantPackage.cmake); it finds the system's libjpeg.
 
-install(EXPORT KadrantTargets NAMESPACE Kadrant:: DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
-set(KADRANT_SDK OFF)  # the package finds the system's libjpeg (the Windows SDK carries its own)
-configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KadrantConfig.cmake.in"
-  "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
-  INSTALL_DESTINATION "${KADRANT_CMAKE_DIR}")
-write_basic_package_version_file("${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
-              "${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
-              "${CMAKE_CURRENT_LIST_DIR}/KadrantForms.cmake"
-              "${PROJECT_SOURCE_DIR}/platform/${KADRANT_BACKEND}/KadrantResources.cmake"
-        DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT dev)
+include(KadrantPackage)
+kadrant_install_package("${KADRANT_CMAKE_DIR}" dev OFF)
 
 # ---------------------------------------------------------------------------------------------
 # pkg-config: the prefix is found from the file's own place, like the CMake package's.

@@ -82,20 +82,10 @@ if(TARGET kadrant_formconv_host)
           DESTINATION "libexec/kadrant/${CMAKE_HOST_SYSTEM_NAME}-${CMAKE_HOST_SYSTEM_PROCESSOR}" COMPONENT sdk)
 endif()
 
+# The CMake package (KadrantPackage.cmake), importing the libjpeg beside it.
 set(KADRANT_CMAKE_DIR lib/cmake/Kadrant)
-include(CMakePackageConfigHelpers)
-install(EXPORT KadrantTargets NAMESPACE Kadrant:: DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT sdk)
-set(KADRANT_SDK ON)
-configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/KadrantConfig.cmake.in"
-  "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
-  INSTALL_DESTINATION "${KADRANT_CMAKE_DIR}")
-write_basic_package_version_file("${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES "${PROJECT_BINARY_DIR}/KadrantConfig.cmake"
-              "${PROJECT_BINARY_DIR}/KadrantConfigVersion.cmake"
-              "${CMAKE_CURRENT_LIST_DIR}/KadrantForms.cmake"
-              "${PROJECT_SOURCE_DIR}/platform/${KADRANT_BACKEND}/KadrantResources.cmake"
-        DESTINATION "${KADRANT_CMAKE_DIR}" COMPONENT sdk)
+include(KadrantPackage)
+kadrant_install_package("${KADRANT_CMAKE_DIR}" sdk ON)
 
 # The toolchain file: the tree's own for this architecture, with the SDK as the place its
 # libraries are found (KADRANT_WIN32_DEPS, which the tree's toolchain files take).
