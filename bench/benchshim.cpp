@@ -4,10 +4,15 @@
 // a viewable window with the peak memory at that point, and samples the resident memory.
 // KADRANT_BENCH_EXIT=first ends the process right after that first visible frame (start-up
 // runs); KADRANT_BENCH_RSS_EVERY=n samples VmRSS after every n-th frame.
+// Libraries that load libGL themselves (GLFW, SDL2) take glXSwapBuffers with dlsym on their own
+// handle, or through glXGetProcAddressARB taken that way, which a preloaded definition does not
+// reach; the shim's dlsym and glXGetProcAddress(ARB) hand them its own glXSwapBuffers instead.
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +23,7 @@
 
 namespace {
 
+void* RealSwap = nullptr;  // see dlsym below
 Bench::TShared* Shared = nullptr;
 bool Tried = false;
 bool ExitAtFirst = false;
@@ -55,7 +61,10 @@ KADRANT_HOOK void glFlush() {
 
 KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
     if (!Tried) Open();
-    Hook::Next<glXSwapBuffers>("glXSwapBuffers")(Dpy, Drawable);
+    using TSwap = void (*)(Display*, GLXDrawable);
+    static const TSwap Next = Hook::Next<glXSwapBuffers>("glXSwapBuffers");
+    const TSwap Real = Next ? Next : reinterpret_cast<TSwap>(__atomic_load_n(&RealSwap, __ATOMIC_ACQUIRE));
+    if (Real) Real(Dpy, Drawable);
     std::int64_t Now = Bench::NowNs();
     std::int64_t Start = FrameStart ? FrameStart : Now;
     InFrame = false;
@@ -81,4 +90,56 @@ KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
         Shared->RssLastFrame = Frame;
     }
     __atomic_store_n(&Shared->Frames, Frame, __ATOMIC_RELEASE);
+}
+
+namespace {
+
+// The real functions as found by the dlsym that was redirected: a library's own handle reaches
+// them where the shim's search (after itself, in the global scope) may not.
+void* RealGetProcAddress = nullptr;
+
+void* Redirected(const char* Name, void* Found) {
+    if (std::strcmp(Name, "glXSwapBuffers") == 0) {
+        __atomic_store_n(&RealSwap, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glXSwapBuffers);
+    }
+    if (std::strcmp(Name, "glXGetProcAddressARB") == 0 || std::strcmp(Name, "glXGetProcAddress") == 0) {
+        __atomic_store_n(&RealGetProcAddress, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glXGetProcAddressARB);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+KADRANT_HOOK __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* Name) {
+    const char* Text = reinterpret_cast<const char*>(Name);
+    using TGet = __GLXextFuncPtr (*)(const GLubyte*);
+    static const TGet Next = Hook::Next<glXGetProcAddressARB>("glXGetProcAddressARB");
+    const TGet Real = Next ? Next : reinterpret_cast<TGet>(__atomic_load_n(&RealGetProcAddress, __ATOMIC_ACQUIRE));
+    __GLXextFuncPtr Found = Real ? Real(Name) : nullptr;
+    if (Found && std::strcmp(Text, "glXSwapBuffers") == 0) {
+        __atomic_store_n(&RealSwap, reinterpret_cast<void*>(Found), __ATOMIC_RELEASE);
+        return reinterpret_cast<__GLXextFuncPtr>(&glXSwapBuffers);
+    }
+    return Found;
+}
+
+KADRANT_HOOK __GLXextFuncPtr glXGetProcAddress(const GLubyte* Name) {
+    return glXGetProcAddressARB(Name);
+}
+
+// The real dlsym is taken by its version, as dlsym(RTLD_NEXT, "dlsym") would come back here.
+// A lookup relative to the caller (RTLD_NEXT) is passed on unchanged.
+KADRANT_HOOK void* dlsym(void* Handle, const char* Name) noexcept {
+    using TDlsym = void* (*)(void*, const char*);
+    static const TDlsym Real = [] {
+        void* F = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34");
+        if (!F) F = dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.2.5");
+        return reinterpret_cast<TDlsym>(F);
+    }();
+    void* Found = Real(Handle, Name);
+    if (Found && Handle != RTLD_NEXT)
+        if (void* Ours = Redirected(Name, Found)) return Ours;
+    return Found;
 }
