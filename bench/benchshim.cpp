@@ -23,7 +23,26 @@
 
 namespace {
 
-void* RealSwap = nullptr;  // see dlsym below
+// The real functions as found by a redirected dlsym or glXGetProcAddress (see below): a
+// library's own handle reaches them where the shim's search (after itself) may not.
+void* RealSwap = nullptr;
+void* RealGetProcAddress = nullptr;
+void* RealCreateWindow = nullptr;
+
+// GLX windows (glXCreateWindow) and the X windows they draw to: the swap names the former, the
+// window's state and the driver's resizes need the latter.
+struct TGlxWindow {
+    GLXWindow Glx;
+    Window X;
+};
+TGlxWindow GlxWindows[16];
+int GlxWindowCount = 0;
+
+Window XWindowOf(GLXDrawable Drawable) {
+    for (int i = 0; i < GlxWindowCount; ++i)
+        if (GlxWindows[i].Glx == Drawable) return GlxWindows[i].X;
+    return Drawable;
+}
 Bench::TShared* Shared = nullptr;
 bool Tried = false;
 bool ExitAtFirst = false;
@@ -73,11 +92,12 @@ KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
     std::uint64_t Frame = __atomic_load_n(&Shared->Frames, __ATOMIC_RELAXED);
     Shared->StartNs[Frame % Bench::RingSize] = Start;
     Shared->SwapNs[Frame % Bench::RingSize] = Now;
-    Shared->Window = Drawable;
+    const Window Target = XWindowOf(Drawable);
+    Shared->Window = Target;
     ++Frame;
     if (Shared->FirstVisibleNs == 0) {
         XWindowAttributes Attributes{};
-        if (XGetWindowAttributes(Dpy, Drawable, &Attributes) && Attributes.map_state == IsViewable) {
+        if (XGetWindowAttributes(Dpy, Target, &Attributes) && Attributes.map_state == IsViewable) {
             Shared->FirstVisibleHwmKb = Bench::StatusKb("VmHWM:");
             Shared->FirstVisibleNs = Now;
             __atomic_store_n(&Shared->Frames, Frame, __ATOMIC_RELEASE);
@@ -94,14 +114,14 @@ KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
 
 namespace {
 
-// The real functions as found by the dlsym that was redirected: a library's own handle reaches
-// them where the shim's search (after itself, in the global scope) may not.
-void* RealGetProcAddress = nullptr;
-
 void* Redirected(const char* Name, void* Found) {
     if (std::strcmp(Name, "glXSwapBuffers") == 0) {
         __atomic_store_n(&RealSwap, Found, __ATOMIC_RELEASE);
         return reinterpret_cast<void*>(&glXSwapBuffers);
+    }
+    if (std::strcmp(Name, "glXCreateWindow") == 0) {
+        __atomic_store_n(&RealCreateWindow, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glXCreateWindow);
     }
     if (std::strcmp(Name, "glXGetProcAddressARB") == 0 || std::strcmp(Name, "glXGetProcAddress") == 0) {
         __atomic_store_n(&RealGetProcAddress, Found, __ATOMIC_RELEASE);
@@ -118,11 +138,19 @@ KADRANT_HOOK __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* Name) {
     static const TGet Next = Hook::Next<glXGetProcAddressARB>("glXGetProcAddressARB");
     const TGet Real = Next ? Next : reinterpret_cast<TGet>(__atomic_load_n(&RealGetProcAddress, __ATOMIC_ACQUIRE));
     __GLXextFuncPtr Found = Real ? Real(Name) : nullptr;
-    if (Found && std::strcmp(Text, "glXSwapBuffers") == 0) {
-        __atomic_store_n(&RealSwap, reinterpret_cast<void*>(Found), __ATOMIC_RELEASE);
-        return reinterpret_cast<__GLXextFuncPtr>(&glXSwapBuffers);
-    }
+    if (Found && (std::strcmp(Text, "glXSwapBuffers") == 0 || std::strcmp(Text, "glXCreateWindow") == 0))
+        return reinterpret_cast<__GLXextFuncPtr>(Redirected(Text, reinterpret_cast<void*>(Found)));
     return Found;
+}
+
+KADRANT_HOOK GLXWindow glXCreateWindow(Display* Dpy, GLXFBConfig Config, Window Win, const int* Attributes) {
+    using TCreate = GLXWindow (*)(Display*, GLXFBConfig, Window, const int*);
+    static const TCreate Next = Hook::Next<glXCreateWindow>("glXCreateWindow");
+    const TCreate Real =
+        Next ? Next : reinterpret_cast<TCreate>(__atomic_load_n(&RealCreateWindow, __ATOMIC_ACQUIRE));
+    const GLXWindow Made = Real ? Real(Dpy, Config, Win, Attributes) : 0;
+    if (Made && GlxWindowCount < 16) GlxWindows[GlxWindowCount++] = {Made, Win};
+    return Made;
 }
 
 KADRANT_HOOK __GLXextFuncPtr glXGetProcAddress(const GLubyte* Name) {
