@@ -28,6 +28,24 @@ namespace {
 void* RealSwap = nullptr;
 void* RealGetProcAddress = nullptr;
 void* RealCreateWindow = nullptr;
+void* RealClearColor = nullptr;
+void* RealFlush = nullptr;
+
+// KADRANT_BENCH_GL_NAMES=1: the frame's first and last OpenGL calls are also redirected when
+// looked up by name; a Windows program under Wine reaches OpenGL only that way (Wine's X11
+// driver takes every function from libGL by name).
+bool GlNames() {
+    static const bool Yes = [] {
+        const char* V = std::getenv("KADRANT_BENCH_GL_NAMES");
+        return V && std::strcmp(V, "1") == 0;
+    }();
+    return Yes;
+}
+
+template <class T>
+T RealOr(T Next, void*& Remembered) {
+    return Next ? Next : reinterpret_cast<T>(__atomic_load_n(&Remembered, __ATOMIC_ACQUIRE));
+}
 
 // GLX windows (glXCreateWindow) and the X windows they draw to: the swap names the former, the
 // window's state and the driver's resizes need the latter.
@@ -43,6 +61,7 @@ Window XWindowOf(GLXDrawable Drawable) {
         if (GlxWindows[i].Glx == Drawable) return GlxWindows[i].X;
     return Drawable;
 }
+
 Bench::TShared* Shared = nullptr;
 bool Tried = false;
 bool ExitAtFirst = false;
@@ -68,14 +87,18 @@ KADRANT_HOOK void glClearColor(GLclampf R, GLclampf G, GLclampf B, GLclampf A) {
         InFrame = true;
         FrameStart = Bench::NowNs();
     }
-    Hook::Next<glClearColor>("glClearColor")(R, G, B, A);
+    using TClear = void (*)(GLclampf, GLclampf, GLclampf, GLclampf);
+    static const TClear Next = Hook::Next<glClearColor>("glClearColor");
+    if (const TClear Real = RealOr(Next, RealClearColor)) Real(R, G, B, A);
 }
 
 // A frame ends with glFlush before its swap; a frame whose window is not exposed ends with the
 // flush alone, and the next glClearColor starts a new one.
 KADRANT_HOOK void glFlush() {
     InFrame = false;
-    Hook::Next<glFlush>("glFlush")();
+    using TFlush = void (*)();
+    static const TFlush Next = Hook::Next<glFlush>("glFlush");
+    if (const TFlush Real = RealOr(Next, RealFlush)) Real();
 }
 
 KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
@@ -123,6 +146,14 @@ void* Redirected(const char* Name, void* Found) {
         __atomic_store_n(&RealCreateWindow, Found, __ATOMIC_RELEASE);
         return reinterpret_cast<void*>(&glXCreateWindow);
     }
+    if (GlNames() && std::strcmp(Name, "glClearColor") == 0) {
+        __atomic_store_n(&RealClearColor, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glClearColor);
+    }
+    if (GlNames() && std::strcmp(Name, "glFlush") == 0) {
+        __atomic_store_n(&RealFlush, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glFlush);
+    }
     if (std::strcmp(Name, "glXGetProcAddressARB") == 0 || std::strcmp(Name, "glXGetProcAddress") == 0) {
         __atomic_store_n(&RealGetProcAddress, Found, __ATOMIC_RELEASE);
         return reinterpret_cast<void*>(&glXGetProcAddressARB);
@@ -138,8 +169,8 @@ KADRANT_HOOK __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* Name) {
     static const TGet Next = Hook::Next<glXGetProcAddressARB>("glXGetProcAddressARB");
     const TGet Real = Next ? Next : reinterpret_cast<TGet>(__atomic_load_n(&RealGetProcAddress, __ATOMIC_ACQUIRE));
     __GLXextFuncPtr Found = Real ? Real(Name) : nullptr;
-    if (Found && (std::strcmp(Text, "glXSwapBuffers") == 0 || std::strcmp(Text, "glXCreateWindow") == 0))
-        return reinterpret_cast<__GLXextFuncPtr>(Redirected(Text, reinterpret_cast<void*>(Found)));
+    if (!Found || std::strncmp(Text, "glXGetProcAddress", 17) == 0) return Found;
+    if (void* Ours = Redirected(Text, reinterpret_cast<void*>(Found))) return reinterpret_cast<__GLXextFuncPtr>(Ours);
     return Found;
 }
 

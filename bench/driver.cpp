@@ -2,7 +2,9 @@
 // run, and prints one table of medians and ratios. Programs are started with the swap shim
 // preloaded (benchshim.cpp), which timestamps their frames into a shared record.
 //   kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick] [--only LIST]
-// LIST is a comma-separated choice of: frame, interactive, startup, texture, memory.
+// LIST is a comma-separated choice of: frame, interactive, startup, texture, memory, wine (the
+// Windows demo and the bare Win32/WGL program under Wine: --wine-demo EXE --wine-bare EXE; run
+// also without --only when both are given).
 // --quick runs a tiny version of each and checks only that every run worked (frames presented,
 // events answered, files decoded); it asserts no time. The exit status is non-zero when a run
 // failed.
@@ -34,6 +36,7 @@ namespace {
 
 struct TOptions {
     std::string Bin, Demo, Textures, Work, PlotFile;
+    std::string WineDemo, WineBare;  // the Windows demo and the bare Win32/WGL program
     bool Quick = false;
     std::set<std::string> Only;
     int Rounds = 5;
@@ -68,9 +71,11 @@ struct TChild {
     std::int64_t StartedNs = 0;
 };
 
-// Starts Argv in the texture folder with the shim preloaded and stdout piped back; stderr goes
+// Starts Argv (a path, or a name looked up in PATH) in Dir, by default the texture folder, with
+// the shim preloaded and stdout piped back; stderr goes
 // to the work folder's log.
-TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string>& Env) {
+TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
+             const std::string& Dir = "") {
     int Pipe[2];
     if (pipe(Pipe) != 0) return {};
     const std::string Log = Options.Work + "/programs.log";
@@ -83,7 +88,7 @@ TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string
         if (Err >= 0) dup2(Err, 2);
         close(Pipe[0]);
         close(Pipe[1]);
-        if (chdir(Options.Textures.c_str()) != 0) _exit(126);
+        if (chdir((Dir.empty() ? Options.Textures : Dir).c_str()) != 0) _exit(126);
         setenv("LD_PRELOAD", (Options.Bin + "/kadrant_benchshim.so").c_str(), 1);
         setenv("KADRANT_BENCH_SHARED", SharedPath.c_str(), 1);
         setenv("KADRANT_TEST_BOX_AUTO", "1", 1);
@@ -91,7 +96,7 @@ TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string
         std::vector<char*> A;
         for (const std::string& S : Argv) A.push_back(strdup(S.c_str()));
         A.push_back(nullptr);
-        execv(A[0], A.data());
+        execvp(A[0], A.data());
         _exit(127);
     }
     close(Pipe[1]);
@@ -626,7 +631,10 @@ void Textures() {
                     Argv.push_back(Loads);
                     TChild C = Start(Argv, {});
                     auto V = Finish(C, Argv[0] + " " + (Argv.size() > 3 ? Argv[1] + " " : "") + File);
-                    if (V.count("load_ms") == 0) continue;
+                    if (V.count("load_ms") == 0 || V.count("top_mean") == 0) {
+                        Fail(LoaderHead[p] + " on " + File + ": no time reported");
+                        continue;
+                    }
                     if (p == 0) Ours = V["top_mean"];
                     // JPEG decoders may round a little differently; a wrong picture is far off.
                     if (p > 0 && !std::isnan(Ours) && std::fabs(V["top_mean"] - Ours) > 1.0) {
@@ -680,6 +688,75 @@ void Textures() {
                       Base, Fmt(MedianOr(Per), "") + " (speed)", ">= 0.8");
             }
         }
+}
+
+// ---- 7. under Wine: the Windows demo beside a bare Win32/WGL program ----
+
+// Both run under Wine (WINEPREFIX from the environment, its server started beforehand), each in
+// its own folder with the demo's textures, at the demo's size (870 x 500). Start-up: from the
+// start of wine to the return of the first swap of a viewable window. Frame cost: while each
+// spins on its 10 ms timer, the median of its frames' times from the first OpenGL call to the
+// return of the swap (the calls reach the shim by name; KADRANT_BENCH_GL_NAMES).
+void UnderWine() {
+    if (Options.WineDemo.empty() || Options.WineBare.empty()) {
+        Fail("the Wine runs need --wine-demo and --wine-bare");
+        return;
+    }
+    const std::string Exe[2] = {Options.WineDemo, Options.WineBare};
+    const std::string Label[2] = {"Windows demo", "bare Win32/WGL"};
+    const int Rounds = Options.Quick ? 1 : Options.Rounds;
+    const double SpinMs = Options.Quick ? 500 : 2000;
+    std::vector<std::vector<double>> Up(2, std::vector<double>(static_cast<size_t>(Rounds), NAN)), Kb = Up,
+                                                                                                   Cost = Up;
+    auto Dir = [](const std::string& Path) { return Path.substr(0, Path.rfind('/')); };
+    for (int r = 0; r < Rounds; ++r)
+        for (int p = 0; p < 2; ++p) {
+            const size_t R = static_cast<size_t>(r);
+            ResetShared();
+            TChild C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_GL_NAMES=1"}, Dir(Exe[p]));
+            Finish(C, Label[p] + " under Wine, start-up");
+            if (Shared->FirstVisibleNs == 0) {
+                Fail(Label[p] + " under Wine: no visible frame at start-up");
+            } else {
+                Up[static_cast<size_t>(p)][R] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
+                Kb[static_cast<size_t>(p)][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
+            }
+            ResetShared();
+            C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_GL_NAMES=1"}, Dir(Exe[p]));
+            if (!WaitFor([&] { return Shared->FirstVisibleNs != 0; }, 60000)) {
+                Fail(Label[p] + " under Wine: no frame presented");
+                Stop(C);
+                continue;
+            }
+            SleepMs(Options.Quick ? 300 : 1000);
+            const std::uint64_t F0 = Frames();
+            SleepMs(SpinMs);
+            const std::uint64_t F1 = Frames();
+            std::vector<double> Ms;
+            for (std::uint64_t f = F0; f < F1; ++f) {
+                const std::int64_t Start = Shared->StartNs[f % Bench::RingSize], Swap = Shared->SwapNs[f % Bench::RingSize];
+                if (Start < Swap) Ms.push_back(static_cast<double>(Swap - Start) / 1e6);
+            }
+            if (Ms.size() < 2 || Ms.size() * 2 < F1 - F0)
+                Fail(Label[p] + " under Wine: " + std::to_string(F1 - F0) + " frames while spinning, " +
+                     std::to_string(Ms.size()) + " of them timed");
+            else
+                Cost[static_cast<size_t>(p)][R] = Bench::Median(Ms);
+            Stop(C);
+        }
+    auto Ratio = [](const std::vector<std::vector<double>>& V) {
+        std::vector<double> Per;
+        for (size_t r = 0; r < V[0].size(); ++r)
+            if (!std::isnan(V[0][r]) && !std::isnan(V[1][r])) Per.push_back(V[0][r] / V[1][r]);
+        return Fmt(MedianOr(Per), "");
+    };
+    auto M = [](const std::vector<double>& V) { return MedianOr(Good(V)); };
+    Row("Wine: frame cost 870x500 (spinning)", Fmt(M(Cost[0]), " ms"), "bare Win32/WGL " + Fmt(M(Cost[1]), " ms"),
+        Ratio(Cost), "");
+    Row("Wine: start-up to first frame", Fmt(M(Up[0]), " ms", 1), "bare Win32/WGL " + Fmt(M(Up[1]), " ms", 1),
+        Ratio(Up), "");
+    Row("Wine: peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1),
+        "bare Win32/WGL " + Fmt(M(Kb[1]) / 1024, " MB", 1), Ratio(Kb), "");
 }
 
 // ---- 6. memory over time ----
@@ -745,6 +822,10 @@ int main(int argc, char** argv) {
             Options.Textures = Next();
         else if (A == "--work")
             Options.Work = Next();
+        else if (A == "--wine-demo")
+            Options.WineDemo = Next();
+        else if (A == "--wine-bare")
+            Options.WineBare = Next();
         else if (A == "--plot")
             Options.PlotFile = Next();
         else if (A == "--quick")
@@ -766,7 +847,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     mkdir(Options.Work.c_str(), 0755);
-    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work}) {
+    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work, &Options.WineDemo,
+                              &Options.WineBare}) {
+        if (Path->empty()) continue;
         char* Full = realpath(Path->c_str(), nullptr);
         if (!Full) {
             std::fprintf(stderr, "kadrant_bench: no such file or folder: %s\n", Path->c_str());
@@ -795,6 +878,8 @@ int main(int argc, char** argv) {
     if (Wanted("startup")) StartUp();
     if (Wanted("texture")) Textures();
     if (Wanted("memory")) Memory();
+    // Under Wine only when asked for, or when both Windows programs are given.
+    if (Options.Only.count("wine") || (Options.Only.empty() && !Options.WineDemo.empty())) UnderWine();
 
     std::vector<std::vector<std::string>> Rows;
     for (const TRow& R : Table) Rows.push_back({R.Name, R.Ours, R.Base, R.Ratio, R.Target});
