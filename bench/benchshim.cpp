@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,12 +81,37 @@ void Open() {
         RssEvery = std::strtoull(Every, nullptr, 10);
 }
 
+// KADRANT_BENCH_SMAPS=FILE: the process's memory map with each mapping's resident size
+// (/proc/self/smaps) is copied to FILE at the first visible frame.
+void CopySmaps() {
+    const char* To = std::getenv("KADRANT_BENCH_SMAPS");
+    if (!To || !*To) return;
+    FILE* In = std::fopen("/proc/self/smaps", "r");
+    FILE* Out = std::fopen(To, "w");
+    char Buffer[65536];
+    size_t N;
+    while (In && Out && (N = std::fread(Buffer, 1, sizeof Buffer, In)) > 0) std::fwrite(Buffer, 1, N, Out);
+    if (In) std::fclose(In);
+    if (Out) std::fclose(Out);
+}
+
 }  // namespace
+
+// The moment the program's libraries are loaded: the first process to note it (under Wine the
+// program is not the only process that has the shim preloaded; the driver reads these stages
+// for the Linux programs only).
+__attribute__((constructor)) void NoteLoaded() {
+    const std::int64_t Now = Bench::NowNs();
+    if (!Tried) Open();
+    if (Shared && Shared->LoadedNs == 0) Shared->LoadedNs = Now;
+}
 
 KADRANT_HOOK void glClearColor(GLclampf R, GLclampf G, GLclampf B, GLclampf A) {
     if (!InFrame) {
         InFrame = true;
         FrameStart = Bench::NowNs();
+        if (!Tried) Open();
+        if (Shared && Shared->FirstGlNs == 0) Shared->FirstGlNs = FrameStart;
     }
     using TClear = void (*)(GLclampf, GLclampf, GLclampf, GLclampf);
     static const TClear Next = Hook::Next<glClearColor>("glClearColor");
@@ -122,6 +148,7 @@ KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
         XWindowAttributes Attributes{};
         if (XGetWindowAttributes(Dpy, Target, &Attributes) && Attributes.map_state == IsViewable) {
             Shared->FirstVisibleHwmKb = Bench::StatusKb("VmHWM:");
+            CopySmaps();
             Shared->FirstVisibleNs = Now;
             __atomic_store_n(&Shared->Frames, Frame, __ATOMIC_RELEASE);
             if (ExitAtFirst) _exit(0);

@@ -540,6 +540,55 @@ void Interactive() {
 // Ours against the smallest Qt OpenGL window (the target), against the bare loop doing the
 // demo's OpenGL work (textures, lighting, the scene's first frame) in a plain Qt window, and
 // against every peer doing the same work.
+// The resident size of a process's mappings (a copy of /proc/PID/smaps) summed by part: the
+// OpenGL driver, Qt, the other toolkits, the program itself, the heap and anonymous memory, and
+// the rest of the shared libraries. In kB.
+const std::vector<std::string> MemoryParts = {"OpenGL driver (Mesa, LLVM, GL dispatch)",
+                                              "Qt libraries and plugins",
+                                              "GLFW, SDL2, freeglut, stb",
+                                              "X, xcb, fonts, GLib, ICU and other libraries",
+                                              "the program's own code and data",
+                                              "heap and anonymous memory"};
+
+std::vector<double> MemoryByPart(const std::string& SmapsFile, const std::string& Program) {
+    std::vector<double> Kb(MemoryParts.size(), 0);
+    FILE* F = std::fopen(SmapsFile.c_str(), "r");
+    if (!F) return std::vector<double>(MemoryParts.size(), NAN);
+    char Line[4096];
+    size_t Part = 5;
+    const std::string ProgramName = Program.substr(Program.rfind('/') + 1);
+    while (std::fgets(Line, sizeof Line, F)) {
+        unsigned long long From, To;
+        char Perms[8];
+        int Used = 0;
+        if (std::sscanf(Line, "%llx-%llx %7s %*s %*s %*s %n", &From, &To, Perms, &Used) >= 3 && Used > 0) {
+            std::string Path = Line + Used;
+            while (!Path.empty() && (Path.back() == '\n' || Path.back() == ' ')) Path.pop_back();
+            const std::string Name = Path.substr(Path.rfind('/') + 1);
+            auto Has = [&](const char* Text) { return Path.find(Text) != std::string::npos; };
+            if (Path.empty() || Path[0] == '[')
+                Part = 5;
+            else if (Has("swrast") || Has("gallium") || Has("LLVM") || Has("libGL") || Has("libglapi") ||
+                     Has("libOpenGL") || Has("libEGL") || Has("libgbm") || Has("libdrm") || Has("libz3") ||
+                     Has("libsensors") || Has("libelf"))
+                Part = 0;
+            else if (Has("Qt6") || Has("/qt6/"))
+                Part = 1;
+            else if (Has("glfw") || Has("SDL2") || Has("glut") || Has("libstb"))
+                Part = 2;
+            else if (Name == ProgramName || Has("kadrant"))
+                Part = 4;
+            else
+                Part = 3;
+            continue;
+        }
+        long Value;
+        if (std::sscanf(Line, "Rss: %ld kB", &Value) == 1) Kb[Part] += static_cast<double>(Value);
+    }
+    std::fclose(F);
+    return Kb;
+}
+
 void StartUp() {
     const int Rounds = Options.Quick ? 1 : 10;
     const size_t N = Programs().size();
@@ -549,6 +598,10 @@ void StartUp() {
     Argv.push_back({Options.Bin + "/kadrant_base_start"});
     std::vector<std::vector<double>> Ms(N + 1, std::vector<double>(static_cast<size_t>(Rounds), NAN));
     std::vector<std::vector<double>> Kb = Ms;
+    // The stages of each start-up: to the program's main (its libraries loaded), to its first
+    // OpenGL frame call, to the return of its first visible frame's swap.
+    std::vector<std::vector<std::vector<double>>> Stage(
+        3, std::vector<std::vector<double>>(N, std::vector<double>(static_cast<size_t>(Rounds), NAN)));
     for (int r = 0; r < Rounds; ++r)
         for (size_t p = 0; p <= N; ++p) {
             ResetShared();
@@ -558,9 +611,28 @@ void StartUp() {
                 Fail(Argv[p][0] + ": no visible frame at start-up");
                 continue;
             }
-            Ms[p][static_cast<size_t>(r)] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
-            Kb[p][static_cast<size_t>(r)] = static_cast<double>(Shared->FirstVisibleHwmKb);
+            const size_t R = static_cast<size_t>(r);
+            Ms[p][R] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
+            Kb[p][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
+            if (p < N && Shared->LoadedNs && Shared->FirstGlNs) {
+                Stage[0][p][R] = static_cast<double>(Shared->LoadedNs - C.StartedNs) / 1e6;
+                Stage[1][p][R] = static_cast<double>(Shared->FirstGlNs - Shared->LoadedNs) / 1e6;
+                Stage[2][p][R] = static_cast<double>(Shared->FirstVisibleNs - Shared->FirstGlNs) / 1e6;
+            }
         }
+    // One more start of each, untimed, for its memory by part at the first frame.
+    std::vector<std::vector<std::vector<double>>> Parts(MemoryParts.size(),
+                                                        std::vector<std::vector<double>>(N, std::vector<double>(1, NAN)));
+    const std::string Smaps = Options.Work + "/smaps.txt";
+    for (size_t p = 0; p < N; ++p) {
+        ResetShared();
+        std::remove(Smaps.c_str());
+        TChild C = Start(Argv[p], {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_SMAPS=" + Smaps});
+        Finish(C, Argv[p][0] + " start-up (memory map)");
+        const std::vector<double> Kbs = MemoryByPart(Smaps, Argv[p][0]);
+        if (std::isnan(Kbs[0])) Fail(Argv[p][0] + ": no memory map at the first frame");
+        for (size_t k = 0; k < MemoryParts.size(); ++k) Parts[k][p][0] = Kbs[k];
+    }
     auto Ratio = [&](const std::vector<std::vector<double>>& V, size_t Other) {
         std::vector<double> Per;
         for (size_t r = 0; r < V[0].size(); ++r)
@@ -577,7 +649,12 @@ void StartUp() {
     Ms.pop_back();
     Kb.pop_back();
     PeerRow("start-up to first frame", Ms, 1, " ms", 1, false, "");
+    PeerRow("  to main: start, loading, linking", Stage[0], 1, " ms", 1, true, "");
+    PeerRow("  to the first OpenGL frame call", Stage[1], 1, " ms", 1, true, "");
+    PeerRow("  to the first visible frame", Stage[2], 1, " ms", 1, true, "");
     PeerRow("peak memory at first frame", Kb, 1.0 / 1024, " MB", 1, false, "");
+    for (size_t k = 0; k < MemoryParts.size(); ++k)
+        PeerRow("  resident: " + MemoryParts[k], Parts[k], 1.0 / 1024, " MB", 1, true, "");
 }
 
 // ---- 5. texture loading ----

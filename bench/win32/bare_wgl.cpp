@@ -1,5 +1,5 @@
 // The demo's frame in a bare Win32 window with a WGL context, for the runs under Wine beside the
-// Windows demo: the same surface format, state set-up and OpenGL calls (../BareScene.cpp), the
+// Windows demo: the same pixel format request, state set-up and OpenGL calls (../BareScene.cpp), the
 // demo's behaviour (a 10 ms timer spins the scene, a press stops it, a left drag turns it, one
 // frame per tick and per move), no form, framework or platform layer.
 //   kadrant_bare_wgl.exe [W H]   a client area of W x H (default 870 x 500); runs until closed
@@ -133,9 +133,10 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CmdLine, int Show) {
     Format.nVersion = 1;
     Format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     Format.iPixelType = PFD_TYPE_RGBA;
-    Format.cColorBits = 24;
-    Format.cDepthBits = 24;
-    Format.cStencilBits = 8;
+    // The request the demo's view makes, so that Wine gives both the same pixel format.
+    Format.cColorBits = 32;
+    Format.cDepthBits = 16;
+    Format.cStencilBits = 1;
     Format.iLayerType = PFD_MAIN_PLANE;
     const int Chosen = ChoosePixelFormat(DeviceContext, &Format);
     if (!Chosen || !SetPixelFormat(DeviceContext, Chosen, &Format)) return 1;
