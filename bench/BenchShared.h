@@ -24,9 +24,10 @@ struct TShared {
     std::int64_t RssLastKb;
     std::uint64_t RssLastFrame;
     // When the program's libraries were loaded (the shim's constructor, before main) and when
-    // it made its first OpenGL call of a frame (its first glClearColor), 0 until then.
+    // its first OpenGL context was first made current (glXMakeCurrent, glXMakeContextCurrent
+    // returned), 0 until then.
     std::int64_t LoadedNs;
-    std::int64_t FirstGlNs;
+    std::int64_t ContextNs;
     // First glClearColor of the frame (the frame's start) and the return of its swap.
     std::int64_t StartNs[RingSize];
     std::int64_t SwapNs[RingSize];

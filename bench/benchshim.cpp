@@ -31,6 +31,8 @@ void* RealGetProcAddress = nullptr;
 void* RealCreateWindow = nullptr;
 void* RealClearColor = nullptr;
 void* RealFlush = nullptr;
+void* RealMakeCurrent = nullptr;
+void* RealMakeContextCurrent = nullptr;
 
 // KADRANT_BENCH_GL_NAMES=1: the frame's first and last OpenGL calls are also redirected when
 // looked up by name; a Windows program under Wine reaches OpenGL only that way (Wine's X11
@@ -81,6 +83,11 @@ void Open() {
         RssEvery = std::strtoull(Every, nullptr, 10);
 }
 
+void NoteContext() {
+    if (!Tried) Open();
+    if (Shared && Shared->ContextNs == 0) Shared->ContextNs = Bench::NowNs();
+}
+
 // KADRANT_BENCH_SMAPS=FILE: the process's memory map with each mapping's resident size
 // (/proc/self/smaps) is copied to FILE at the first visible frame.
 void CopySmaps() {
@@ -110,8 +117,6 @@ KADRANT_HOOK void glClearColor(GLclampf R, GLclampf G, GLclampf B, GLclampf A) {
     if (!InFrame) {
         InFrame = true;
         FrameStart = Bench::NowNs();
-        if (!Tried) Open();
-        if (Shared && Shared->FirstGlNs == 0) Shared->FirstGlNs = FrameStart;
     }
     using TClear = void (*)(GLclampf, GLclampf, GLclampf, GLclampf);
     static const TClear Next = Hook::Next<glClearColor>("glClearColor");
@@ -173,6 +178,14 @@ void* Redirected(const char* Name, void* Found) {
         __atomic_store_n(&RealCreateWindow, Found, __ATOMIC_RELEASE);
         return reinterpret_cast<void*>(&glXCreateWindow);
     }
+    if (std::strcmp(Name, "glXMakeCurrent") == 0) {
+        __atomic_store_n(&RealMakeCurrent, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glXMakeCurrent);
+    }
+    if (std::strcmp(Name, "glXMakeContextCurrent") == 0) {
+        __atomic_store_n(&RealMakeContextCurrent, Found, __ATOMIC_RELEASE);
+        return reinterpret_cast<void*>(&glXMakeContextCurrent);
+    }
     if (GlNames() && std::strcmp(Name, "glClearColor") == 0) {
         __atomic_store_n(&RealClearColor, Found, __ATOMIC_RELEASE);
         return reinterpret_cast<void*>(&glClearColor);
@@ -208,6 +221,24 @@ KADRANT_HOOK GLXWindow glXCreateWindow(Display* Dpy, GLXFBConfig Config, Window 
         Next ? Next : reinterpret_cast<TCreate>(__atomic_load_n(&RealCreateWindow, __ATOMIC_ACQUIRE));
     const GLXWindow Made = Real ? Real(Dpy, Config, Win, Attributes) : 0;
     if (Made && GlxWindowCount < 16) GlxWindows[GlxWindowCount++] = {Made, Win};
+    return Made;
+}
+
+KADRANT_HOOK Bool glXMakeCurrent(Display* Dpy, GLXDrawable Drawable, GLXContext Context) {
+    using TMake = Bool (*)(Display*, GLXDrawable, GLXContext);
+    static const TMake Next = Hook::Next<glXMakeCurrent>("glXMakeCurrent");
+    const TMake Real = RealOr(Next, RealMakeCurrent);
+    const Bool Made = Real ? Real(Dpy, Drawable, Context) : False;
+    if (Made && Context) NoteContext();
+    return Made;
+}
+
+KADRANT_HOOK Bool glXMakeContextCurrent(Display* Dpy, GLXDrawable Draw, GLXDrawable Read, GLXContext Context) {
+    using TMake = Bool (*)(Display*, GLXDrawable, GLXDrawable, GLXContext);
+    static const TMake Next = Hook::Next<glXMakeContextCurrent>("glXMakeContextCurrent");
+    const TMake Real = RealOr(Next, RealMakeContextCurrent);
+    const Bool Made = Real ? Real(Dpy, Draw, Read, Context) : False;
+    if (Made && Context) NoteContext();
     return Made;
 }
 

@@ -598,8 +598,9 @@ void StartUp() {
     Argv.push_back({Options.Bin + "/kadrant_base_start"});
     std::vector<std::vector<double>> Ms(N + 1, std::vector<double>(static_cast<size_t>(Rounds), NAN));
     std::vector<std::vector<double>> Kb = Ms;
-    // The stages of each start-up: to the program's main (its libraries loaded), to its first
-    // OpenGL frame call, to the return of its first visible frame's swap.
+    // The stages of each start-up: to the program's main (its libraries loaded), to its OpenGL
+    // context's first making current (toolkit, window, context), to the return of its first
+    // visible frame's swap (state, textures, the first frames, the window's mapping).
     std::vector<std::vector<std::vector<double>>> Stage(
         3, std::vector<std::vector<double>>(N, std::vector<double>(static_cast<size_t>(Rounds), NAN)));
     for (int r = 0; r < Rounds; ++r)
@@ -614,10 +615,10 @@ void StartUp() {
             const size_t R = static_cast<size_t>(r);
             Ms[p][R] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
             Kb[p][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
-            if (p < N && Shared->LoadedNs && Shared->FirstGlNs) {
+            if (p < N && Shared->LoadedNs && Shared->ContextNs) {
                 Stage[0][p][R] = static_cast<double>(Shared->LoadedNs - C.StartedNs) / 1e6;
-                Stage[1][p][R] = static_cast<double>(Shared->FirstGlNs - Shared->LoadedNs) / 1e6;
-                Stage[2][p][R] = static_cast<double>(Shared->FirstVisibleNs - Shared->FirstGlNs) / 1e6;
+                Stage[1][p][R] = static_cast<double>(Shared->ContextNs - Shared->LoadedNs) / 1e6;
+                Stage[2][p][R] = static_cast<double>(Shared->FirstVisibleNs - Shared->ContextNs) / 1e6;
             }
         }
     // One more start of each, untimed, for its memory by part at the first frame.
@@ -650,7 +651,7 @@ void StartUp() {
     Kb.pop_back();
     PeerRow("start-up to first frame", Ms, 1, " ms", 1, false, "");
     PeerRow("  to main: start, loading, linking", Stage[0], 1, " ms", 1, true, "");
-    PeerRow("  to the first OpenGL frame call", Stage[1], 1, " ms", 1, true, "");
+    PeerRow("  to a current OpenGL context", Stage[1], 1, " ms", 1, true, "");
     PeerRow("  to the first visible frame", Stage[2], 1, " ms", 1, true, "");
     PeerRow("peak memory at first frame", Kb, 1.0 / 1024, " MB", 1, false, "");
     for (size_t k = 0; k < MemoryParts.size(); ++k)
