@@ -84,7 +84,8 @@ bool WriteJpeg(const std::string& Path, int S, const std::uint8_t* Rgb, bool Pro
     if (Progressive) jpeg_simple_progression(&Info);
     jpeg_start_compress(&Info, TRUE);
     while (Info.next_scanline < Info.image_height) {
-        JSAMPROW Row = const_cast<JSAMPROW>(&Rgb[static_cast<size_t>(Info.next_scanline) * static_cast<size_t>(S) * 3]);
+        JSAMPROW Row =
+            const_cast<JSAMPROW>(&Rgb[static_cast<size_t>(Info.next_scanline) * static_cast<size_t>(S) * 3]);
         jpeg_write_scanlines(&Info, &Row, 1);
     }
     jpeg_finish_compress(&Info);
@@ -134,7 +135,8 @@ int Make(const std::string& Dir, int S) {
     BmpWriter::TBytes Plain(RowBytes * static_cast<size_t>(S), 0), Coded;
     for (int y = 0; y < S; ++y) {
         const std::uint8_t* Row = &Index[static_cast<size_t>(S - 1 - y) * static_cast<size_t>(S)];
-        std::copy(Row, Row + S, Plain.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * RowBytes));
+        std::copy(Row, Row + S,
+                  Plain.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * RowBytes));
         for (int x = 0; x < S;) {
             int Run = 1;
             while (x + Run < S && Run < 255 && Row[x + Run] == Row[x]) ++Run;

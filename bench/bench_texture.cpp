@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         const auto T1 = std::chrono::steady_clock::now();
         if (!Pixels) return 1;
         if (i == 0)
-            Mean = Bench::TopMean(reinterpret_cast<const unsigned char*>(Pixels), W, H, static_cast<size_t>(W) * 4);
+            Mean = Bench::TopMean(reinterpret_cast<const unsigned char*>(Pixels), W, H,
+                                  static_cast<size_t>(W) * 4);
         delete[] Pixels;
         Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
     }

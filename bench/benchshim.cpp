@@ -207,10 +207,12 @@ KADRANT_HOOK __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* Name) {
     const char* Text = reinterpret_cast<const char*>(Name);
     using TGet = __GLXextFuncPtr (*)(const GLubyte*);
     static const TGet Next = Hook::Next<glXGetProcAddressARB>("glXGetProcAddressARB");
-    const TGet Real = Next ? Next : reinterpret_cast<TGet>(__atomic_load_n(&RealGetProcAddress, __ATOMIC_ACQUIRE));
+    const TGet Real =
+        Next ? Next : reinterpret_cast<TGet>(__atomic_load_n(&RealGetProcAddress, __ATOMIC_ACQUIRE));
     __GLXextFuncPtr Found = Real ? Real(Name) : nullptr;
     if (!Found || std::strncmp(Text, "glXGetProcAddress", 17) == 0) return Found;
-    if (void* Ours = Redirected(Text, reinterpret_cast<void*>(Found))) return reinterpret_cast<__GLXextFuncPtr>(Ours);
+    if (void* Ours = Redirected(Text, reinterpret_cast<void*>(Found)))
+        return reinterpret_cast<__GLXextFuncPtr>(Ours);
     return Found;
 }
 
@@ -233,7 +235,8 @@ KADRANT_HOOK Bool glXMakeCurrent(Display* Dpy, GLXDrawable Drawable, GLXContext 
     return Made;
 }
 
-KADRANT_HOOK Bool glXMakeContextCurrent(Display* Dpy, GLXDrawable Draw, GLXDrawable Read, GLXContext Context) {
+KADRANT_HOOK Bool glXMakeContextCurrent(Display* Dpy, GLXDrawable Draw, GLXDrawable Read,
+                                        GLXContext Context) {
     using TMake = Bool (*)(Display*, GLXDrawable, GLXDrawable, GLXContext);
     static const TMake Next = Hook::Next<glXMakeContextCurrent>("glXMakeContextCurrent");
     const TMake Real = RealOr(Next, RealMakeContextCurrent);

@@ -305,7 +305,8 @@ void WritePlot(const std::string& Path) {
         std::fprintf(F,
                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
                      "stroke-width=\"2.5\"/><text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
-                     W - R + 20, Ly, W - R + 45, Ly, Colours[p % 7], W - R + 52, Ly + 4, All[p].Label.c_str());
+                     W - R + 20, Ly, W - R + 45, Ly, Colours[p % 7], W - R + 52, Ly + 4,
+                     All[p].Label.c_str());
     }
     std::fprintf(F, "</svg>\n");
     std::fclose(F);
@@ -358,8 +359,8 @@ void FrameCost() {
                 if (p > 0 && !std::isnan(OurImage) && std::fabs(V["image_mean"] - OurImage) > 0.05) {
                     char Message[200];
                     std::snprintf(Message, sizeof Message,
-                                  "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)", S.W, S.H,
-                                  All[p].Label.c_str(), V["image_mean"], OurImage);
+                                  "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)", S.W,
+                                  S.H, All[p].Label.c_str(), V["image_mean"], OurImage);
                     Fail(Message);
                     continue;
                 }
@@ -522,7 +523,8 @@ void Interactive() {
             Fmt(M(Gap99, 1), " ms") + " (" + Fmt(M(GapMax, 1), " ms") + ")", Ratio(Gap99), "<= 12 ms");
         Row("input to frame p50" + At, Fmt(M(Lat50, 0), " ms"), Fmt(M(Lat50, 1), " ms"), Ratio(Lat50), "");
         Row("input to frame p99" + At, Fmt(M(Lat99, 0), " ms"), Fmt(M(Lat99, 1), " ms"), Ratio(Lat99), "");
-        Row("  its frame cost p50" + At, Fmt(M(Cost50, 0), " ms"), Fmt(M(Cost50, 1), " ms"), Ratio(Cost50), "");
+        Row("  its frame cost p50" + At, Fmt(M(Cost50, 0), " ms"), Fmt(M(Cost50, 1), " ms"), Ratio(Cost50),
+            "");
         Row("  input beyond frame p50" + At, Fmt(M(Over50, 0), " ms", 3), Fmt(M(Over50, 1), " ms", 3), "",
             "<= 0.5 ms");
         Row("  input beyond frame p99" + At, Fmt(M(Over99, 0), " ms", 3), Fmt(M(Over99, 1), " ms", 3), "",
@@ -622,8 +624,8 @@ void StartUp() {
             }
         }
     // One more start of each, untimed, for its memory by part at the first frame.
-    std::vector<std::vector<std::vector<double>>> Parts(MemoryParts.size(),
-                                                        std::vector<std::vector<double>>(N, std::vector<double>(1, NAN)));
+    std::vector<std::vector<std::vector<double>>> Parts(
+        MemoryParts.size(), std::vector<std::vector<double>>(N, std::vector<double>(1, NAN)));
     const std::string Smaps = Options.Work + "/smaps.txt";
     for (size_t p = 0; p < N; ++p) {
         ResetShared();
@@ -644,9 +646,10 @@ void StartUp() {
     Row("start-up to first frame", Fmt(M(Ms[0]), " ms", 1), "minimal Qt " + Fmt(M(Ms[N]), " ms", 1),
         Ratio(Ms, N), "<= 1.2");
     Row("  the same, beside the bare loop", "", "bare loop " + Fmt(M(Ms[1]), " ms", 1), Ratio(Ms, 1), "");
-    Row("peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1), "minimal Qt " + Fmt(M(Kb[N]) / 1024, " MB", 1),
-        Ratio(Kb, N), "<= 1.2");
-    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(M(Kb[1]) / 1024, " MB", 1), Ratio(Kb, 1), "");
+    Row("peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1),
+        "minimal Qt " + Fmt(M(Kb[N]) / 1024, " MB", 1), Ratio(Kb, N), "<= 1.2");
+    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(M(Kb[1]) / 1024, " MB", 1), Ratio(Kb, 1),
+        "");
     Ms.pop_back();
     Kb.pop_back();
     PeerRow("start-up to first frame", Ms, 1, " ms", 1, false, "");
@@ -683,12 +686,10 @@ void Textures() {
                            {"-rle8.bmp", "BMP RLE8", false, true},
                            {".jpg", "JPEG baseline 4:2:0", true, false},
                            {"-prog.jpg", "JPEG progressive", true, false}};
-    const std::vector<std::vector<std::string>> Loaders = {{Options.Bin + "/kadrant_bench_texture"},
-                                                           {Options.Bin + "/kadrant_base_qimage"},
-                                                           {Options.Bin + "/kadrant_base_jpeg"},
-                                                           {Options.Bin + "/kadrant_peer_loaders", "stb"},
-                                                           {Options.Bin + "/kadrant_peer_loaders", "sdl"},
-                                                           {Options.Bin + "/kadrant_peer_loaders", "turbojpeg"}};
+    const std::vector<std::vector<std::string>> Loaders = {
+        {Options.Bin + "/kadrant_bench_texture"},       {Options.Bin + "/kadrant_base_qimage"},
+        {Options.Bin + "/kadrant_base_jpeg"},           {Options.Bin + "/kadrant_peer_loaders", "stb"},
+        {Options.Bin + "/kadrant_peer_loaders", "sdl"}, {Options.Bin + "/kadrant_peer_loaders", "turbojpeg"}};
     for (const TKind& K : Kinds)
         for (int S : Sides) {
             const std::string File = Options.Work + "/bench-" + std::to_string(S) + K.Suffix;
@@ -698,7 +699,8 @@ void Textures() {
                 if (p == 3) return !K.Rle;            // stb_image has no run-length decoding
                 return true;
             };
-            std::vector<std::vector<double>> Ms(Loaders.size(), std::vector<double>(static_cast<size_t>(Rounds), NAN));
+            std::vector<std::vector<double>> Ms(Loaders.size(),
+                                                std::vector<double>(static_cast<size_t>(Rounds), NAN));
             for (int r = 0; r < Rounds; ++r) {
                 double Ours = NAN;
                 for (size_t p = 0; p < Loaders.size(); ++p) {
@@ -717,8 +719,9 @@ void Textures() {
                     // JPEG decoders may round a little differently; a wrong picture is far off.
                     if (p > 0 && !std::isnan(Ours) && std::fabs(V["top_mean"] - Ours) > 1.0) {
                         char Message[300];
-                        std::snprintf(Message, sizeof Message, "%s: %s reads another picture (mean %.3f, ours %.3f)",
-                                      File.c_str(), LoaderHead[p].c_str(), V["top_mean"], Ours);
+                        std::snprintf(Message, sizeof Message,
+                                      "%s: %s reads another picture (mean %.3f, ours %.3f)", File.c_str(),
+                                      LoaderHead[p].c_str(), V["top_mean"], Ours);
                         Fail(Message);
                         continue;
                     }
@@ -727,7 +730,8 @@ void Textures() {
             }
             // Cells: each loader's median and ours' speed beside it (its time / ours); then the
             // fastest peer and ours' speed beside it.
-            std::vector<std::string> Line = {K.Label + std::string(" ") + std::to_string(S) + "x" + std::to_string(S)};
+            std::vector<std::string> Line = {K.Label + std::string(" ") + std::to_string(S) + "x" +
+                                             std::to_string(S)};
             size_t Best = 0;
             double BestMs = NAN;
             auto Speed = [&](size_t p) {
@@ -757,13 +761,14 @@ void Textures() {
                 std::vector<double> Per;
                 for (size_t r = 0; r < Ms[0].size(); ++r) {
                     double Fastest = Ms[1][r];
-                    if (K.Jpeg && !(Ms[2][r] >= Fastest)) Fastest = std::isnan(Fastest) ? Ms[2][r] : std::min(Fastest, Ms[2][r]);
+                    if (K.Jpeg && !(Ms[2][r] >= Fastest))
+                        Fastest = std::isnan(Fastest) ? Ms[2][r] : std::min(Fastest, Ms[2][r]);
                     if (!std::isnan(Ms[0][r]) && !std::isnan(Fastest)) Per.push_back(Fastest / Ms[0][r]);
                 }
                 std::string Base = "QImage " + Fmt(MedianOr(Good(Ms[1])), " ms");
                 if (K.Jpeg) Base += ", libjpeg-turbo " + Fmt(MedianOr(Good(Ms[2])), " ms");
-                Row(std::string("texture 2048x2048 ") + (K.Jpeg ? ".jpg" : ".bmp"), Fmt(MedianOr(Good(Ms[0])), " ms"),
-                      Base, Fmt(MedianOr(Per), "") + " (speed)", ">= 0.8");
+                Row(std::string("texture 2048x2048 ") + (K.Jpeg ? ".jpg" : ".bmp"),
+                    Fmt(MedianOr(Good(Ms[0])), " ms"), Base, Fmt(MedianOr(Per), "") + " (speed)", ">= 0.8");
             }
         }
 }
@@ -791,12 +796,14 @@ void UnderWine() {
         for (int p = 0; p < 2; ++p) {
             const size_t R = static_cast<size_t>(r);
             ResetShared();
-            TChild C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_GL_NAMES=1"}, Dir(Exe[p]));
+            TChild C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_GL_NAMES=1"},
+                             Dir(Exe[p]));
             Finish(C, Label[p] + " under Wine, start-up");
             if (Shared->FirstVisibleNs == 0) {
                 Fail(Label[p] + " under Wine: no visible frame at start-up");
             } else {
-                Up[static_cast<size_t>(p)][R] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
+                Up[static_cast<size_t>(p)][R] =
+                    static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
                 Kb[static_cast<size_t>(p)][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
             }
             ResetShared();
@@ -812,7 +819,8 @@ void UnderWine() {
             const std::uint64_t F1 = Frames();
             std::vector<double> Ms;
             for (std::uint64_t f = F0; f < F1; ++f) {
-                const std::int64_t Start = Shared->StartNs[f % Bench::RingSize], Swap = Shared->SwapNs[f % Bench::RingSize];
+                const std::int64_t Start = Shared->StartNs[f % Bench::RingSize],
+                                   Swap = Shared->SwapNs[f % Bench::RingSize];
                 if (Start < Swap) Ms.push_back(static_cast<double>(Swap - Start) / 1e6);
             }
             if (Ms.size() < 2 || Ms.size() * 2 < F1 - F0)
@@ -829,8 +837,8 @@ void UnderWine() {
         return Fmt(MedianOr(Per), "");
     };
     auto M = [](const std::vector<double>& V) { return MedianOr(Good(V)); };
-    Row("Wine: frame cost 870x500 (spinning)", Fmt(M(Cost[0]), " ms"), "bare Win32/WGL " + Fmt(M(Cost[1]), " ms"),
-        Ratio(Cost), "");
+    Row("Wine: frame cost 870x500 (spinning)", Fmt(M(Cost[0]), " ms"),
+        "bare Win32/WGL " + Fmt(M(Cost[1]), " ms"), Ratio(Cost), "");
     Row("Wine: start-up to first frame", Fmt(M(Up[0]), " ms", 1), "bare Win32/WGL " + Fmt(M(Up[1]), " ms", 1),
         Ratio(Up), "");
     Row("Wine: peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1),
@@ -925,8 +933,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     mkdir(Options.Work.c_str(), 0755);
-    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work, &Options.WineDemo,
-                              &Options.WineBare}) {
+    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work,
+                              &Options.WineDemo, &Options.WineBare}) {
         if (Path->empty()) continue;
         char* Full = realpath(Path->c_str(), nullptr);
         if (!Full) {

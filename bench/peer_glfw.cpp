@@ -52,7 +52,8 @@ void OnCursor(GLFWwindow* Window, double X, double Y) {
 int main(int argc, char** argv) {
     Peer::TArgs A;
     if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_glfw");
-    glfwSetErrorCallback([](int Code, const char* Text) { std::fprintf(stderr, "GLFW error %d: %s\n", Code, Text); });
+    glfwSetErrorCallback(
+        [](int Code, const char* Text) { std::fprintf(stderr, "GLFW error %d: %s\n", Code, Text); });
     if (!glfwInit()) return 1;
     glfwWindowHint(GLFW_RED_BITS, 8);
     glfwWindowHint(GLFW_GREEN_BITS, 8);
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     if (A.Frames) {
         glfwPollEvents();
         View.Fix();
-        return Bench::RunFrames(A.N, A.Width, A.Height, [] { glfwPollEvents(); }, Render);
+        return Bench::RunFrames(
+            A.N, A.Width, A.Height, [] { glfwPollEvents(); }, Render);
     }
     using TClock = std::chrono::steady_clock;
     const auto Interval = std::chrono::milliseconds(10);

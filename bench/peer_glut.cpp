@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     if (A.Frames) {
         glutMainLoopEvent();
         View.Fix();
-        return Bench::RunFrames(A.N, A.Width, A.Height, [] { glutMainLoopEvent(); }, Display);
+        return Bench::RunFrames(
+            A.N, A.Width, A.Height, [] { glutMainLoopEvent(); }, Display);
     }
     View.Spinning = true;
     glutTimerFunc(10, Timer, 0);

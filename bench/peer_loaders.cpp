@@ -65,11 +65,12 @@ bool TurboJpeg(const char* Name, double* Mean, TClock::time_point& Ready) {
     if (!Handle) return false;
     int W = 0, H = 0, Subsampling = 0, Colourspace = 0;
     bool Done = false;
-    if (tjDecompressHeader3(Handle, Bytes.data(), static_cast<unsigned long>(Bytes.size()), &W, &H, &Subsampling,
-                            &Colourspace) == 0) {
-        std::unique_ptr<unsigned char[]> Pixels(new unsigned char[static_cast<size_t>(W) * static_cast<size_t>(H) * 4]);
-        Done = tjDecompress2(Handle, Bytes.data(), static_cast<unsigned long>(Bytes.size()), Pixels.get(), W, 0, H,
-                             TJPF_RGBA, 0) == 0;
+    if (tjDecompressHeader3(Handle, Bytes.data(), static_cast<unsigned long>(Bytes.size()), &W, &H,
+                            &Subsampling, &Colourspace) == 0) {
+        std::unique_ptr<unsigned char[]> Pixels(
+            new unsigned char[static_cast<size_t>(W) * static_cast<size_t>(H) * 4]);
+        Done = tjDecompress2(Handle, Bytes.data(), static_cast<unsigned long>(Bytes.size()), Pixels.get(), W,
+                             0, H, TJPF_RGBA, 0) == 0;
         Ready = TClock::now();
         if (Done && Mean) *Mean = Bench::TopMean(Pixels.get(), W, H, static_cast<size_t>(W) * 4);
     }
@@ -86,9 +87,9 @@ int main(int argc, char** argv) {
     }
     const std::string Library = argv[1];
     bool (*Load)(const char*, double*, TClock::time_point&) = Library == "stb"         ? Stb
-                                         : Library == "sdl"       ? Sdl
-                                         : Library == "turbojpeg" ? TurboJpeg
-                                                                  : nullptr;
+                                                              : Library == "sdl"       ? Sdl
+                                                              : Library == "turbojpeg" ? TurboJpeg
+                                                                                       : nullptr;
     if (!Load) return 2;
     SDL_SetMainReady();
     const int N = std::atoi(argv[3]);

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         View.Spin();
         return QGuiApplication::exec();
     }
-    while (!View.isValid() || !View.isExposed()) QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!View.isValid() || !View.isExposed())
+        QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QGuiApplication::processEvents();
     View.View.Fix();
     return Bench::RunFrames(

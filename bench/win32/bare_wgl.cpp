@@ -24,8 +24,8 @@ void Render() {
 
 // A 24-bit bitmap file through GDI, as 32-bit red-green-blue-alpha rows, top row first.
 bool ReadBitmap(const char* Name, std::vector<unsigned char>& Pixels, int& W, int& H) {
-    HBITMAP Bitmap =
-        static_cast<HBITMAP>(LoadImageA(nullptr, Name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    HBITMAP Bitmap = static_cast<HBITMAP>(
+        LoadImageA(nullptr, Name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!Bitmap) return false;
     BITMAP Info{};
     GetObjectA(Bitmap, sizeof Info, &Info);
@@ -90,7 +90,8 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
             View.Press(X, Y);
             return 0;
         case WM_MOUSEMOVE:
-            if (View.Move(X, Y, (W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) == MK_LBUTTON))
+            if (View.Move(X, Y,
+                          (W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL)) == MK_LBUTTON))
                 Render();
             return 0;
         case WM_LBUTTONUP:
@@ -123,9 +124,9 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CmdLine, int Show) {
     RegisterClassA(&Class);
     RECT Frame = {0, 0, Width, Height};
     AdjustWindowRect(&Frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND Window = CreateWindowA("KadrantBareWgl", "bare WGL", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr, nullptr, Instance,
-                                nullptr);
+    HWND Window = CreateWindowA(
+        "KadrantBareWgl", "bare WGL", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+        Frame.right - Frame.left, Frame.bottom - Frame.top, nullptr, nullptr, Instance, nullptr);
     if (!Window) return 1;
     DeviceContext = GetDC(Window);
     PIXELFORMATDESCRIPTOR Format{};
