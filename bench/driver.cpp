@@ -4,7 +4,8 @@
 //   kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick] [--only LIST]
 // LIST is a comma-separated choice of: frame, interactive, startup, texture, memory, wine (the
 // Windows demo and the bare Win32/WGL program under Wine: --wine-demo EXE --wine-bare EXE; run
-// also without --only when both are given).
+// also without --only when both are given). --peers LABELS runs only those peers beside ours
+// (labels as in the table, e.g. --peers GLFW,SDL2), for a closer look at one of them.
 // --quick runs a tiny version of each and checks only that every run worked (frames presented,
 // events answered, files decoded); it asserts no time. The exit status is non-zero when a run
 // failed.
@@ -38,7 +39,7 @@ struct TOptions {
     std::string Bin, Demo, Textures, Work, PlotFile;
     std::string WineDemo, WineBare;  // the Windows demo and the bare Win32/WGL program
     bool Quick = false;
-    std::set<std::string> Only;
+    std::set<std::string> Only, Peers;
     int Rounds = 5;
 };
 
@@ -179,7 +180,7 @@ struct TProgram {
 };
 
 // Index 0 is ours; the rest are the peers, the bare loop of our own first.
-std::vector<TProgram> Programs() {
+std::vector<TProgram> AllPrograms() {
     return {{"ours", Options.Bin + "/kadrant_bench_frame"},
             {"Qt QWindow (bare loop)", Options.Bin + "/kadrant_base_frame"},
             {"GLFW", Options.Bin + "/kadrant_peer_glfw"},
@@ -187,6 +188,15 @@ std::vector<TProgram> Programs() {
             {"freeglut", Options.Bin + "/kadrant_peer_glut"},
             {"QOpenGLWidget", Options.Bin + "/kadrant_peer_qwidget"},
             {"QOpenGLWindow", Options.Bin + "/kadrant_peer_qwindow"}};
+}
+
+// Ours, the bare loop (the baseline of the first table) and the peers chosen with --peers (all
+// by default).
+std::vector<TProgram> Programs() {
+    std::vector<TProgram> Chosen;
+    for (const TProgram& P : AllPrograms())
+        if (Chosen.size() < 2 || Options.Peers.empty() || Options.Peers.count(P.Label)) Chosen.push_back(P);
+    return Chosen;
 }
 
 // A program's running form: ours is the real demo, a peer its --interactive mode.
@@ -918,10 +928,10 @@ int main(int argc, char** argv) {
             Options.Quick = true;
         else if (A == "--rounds")
             Options.Rounds = std::atoi(Next().c_str());
-        else if (A == "--only") {
+        else if (A == "--only" || A == "--peers") {
             std::stringstream S(Next());
             std::string Item;
-            while (std::getline(S, Item, ',')) Options.Only.insert(Item);
+            while (std::getline(S, Item, ',')) (A == "--only" ? Options.Only : Options.Peers).insert(Item);
         } else {
             std::fprintf(stderr, "kadrant_bench: unknown argument %s\n", A.c_str());
             return 2;
