@@ -11,6 +11,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "BmpReader.h"
 #include "JpegReader.h"
@@ -27,14 +30,22 @@ struct TFileCloser {
     void operator()(std::FILE* File) const { std::fclose(File); }
 };
 
+#if defined(__linux__)
+// Smaller files are read into a buffer, which up to this size gets 2 MB pages (PixelMemory.cpp):
+// that was measured faster than mapping them (a 12 MB file: 5 ms against 7 to 13 ms a load).
+constexpr std::size_t MappedFileFrom = std::size_t{64} << 20;
+#endif
+
 struct TFileBytes {
-    PixelMemory::TBuffer<unsigned char> Data;  // Size bytes read from the file, the rest unset
+    // Size bytes read from the file, the rest unset; or, for a large file, the file mapped
+    // read-only (its release unmaps it).
+    PixelMemory::TBuffer<unsigned char> Data;
     std::size_t Size = 0;
 };
 
-// A regular file is read in one go into a buffer of its size, plus one byte to notice a file
-// that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
-// Buffers are not cleared: only the bytes read are used.
+// A regular file over 64 MB is mapped; a smaller one is read in one go into a buffer of its
+// size, plus one byte to notice a file that grew meanwhile; anything else (a pipe, a device) into
+// a buffer that grows as it fills. Buffers are not cleared: only the bytes read are used.
 TFileBytes ReadImageFile(const AnsiString& FileName) {
     std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
     if (!File) throw Exception("Cannot open " + FileName + ": " + std::strerror(errno));
@@ -46,6 +57,20 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
         Capacity = static_cast<std::size_t>(Info.st_size) + 1;
     }
     TFileBytes Bytes;
+#if defined(__linux__)
+    // A large regular file is mapped instead of copied: its pages are the system's cached ones
+    // as they are, where a buffer of its size would be fresh memory that the system clears first.
+    if (Capacity > MappedFileFrom && S_ISREG(Info.st_mode)) {
+        const std::size_t Size = Capacity - 1;
+        void* Mapped = mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(File.get()), 0);
+        if (Mapped != MAP_FAILED) {
+            Bytes.Data = PixelMemory::TBuffer<unsigned char>(static_cast<unsigned char*>(Mapped),
+                                                             PixelMemory::TRelease(Size));
+            Bytes.Size = Size;
+            return Bytes;
+        }
+    }
+#endif
     Bytes.Data = PixelMemory::Allocate<unsigned char>(Capacity);
     for (;;) {
         if (Bytes.Size == Capacity) {

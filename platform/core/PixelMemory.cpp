@@ -15,6 +15,11 @@ namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this a buffer gains little from 2 MB pages and is left to the heap.
 constexpr std::size_t MappedFrom = std::size_t{4} << 20;
+// Above this a buffer is not advised for 2 MB pages: the system may have to gather (or take back
+// from a virtual machine's host) that many of them at once, which was measured far slower than
+// the faults of small pages (a 256 MB buffer: 850 to 890 ms at its first use in some processes,
+// against 110 to 150 ms with 4 kB pages).
+constexpr std::size_t HugePagesUpTo = std::size_t{64} << 20;
 #endif
 
 }  // namespace
@@ -36,7 +41,7 @@ void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
             munmap(reinterpret_cast<void*>(Aligned + Length), Start + HugePage - Aligned);
         void* Memory = reinterpret_cast<void*>(Aligned);
         // Only advice: without 2 MB pages the buffer works the same, with more faults.
-        madvise(Memory, Length, MADV_HUGEPAGE);
+        if (Length <= HugePagesUpTo) madvise(Memory, Length, MADV_HUGEPAGE);
         Release = TRelease(Length);
         return Memory;
     }
