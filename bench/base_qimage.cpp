@@ -3,6 +3,7 @@
 // the median of N loads, and top_mean (BenchCommon.h).   kadrant_base_qimage FILE N
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QCoreApplication App(argc, argv);
+    // Qt 6 refuses pictures over 256 MB unless told otherwise, as a program loading them does.
+    QImageReader::setAllocationLimit(0);
     const QString Name = QString::fromLocal8Bit(argv[1]);
     const int N = std::atoi(argv[2]);
     std::vector<double> Ms;

@@ -1,6 +1,8 @@
 #include "PixelMemory.h"
 
+#include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -21,6 +23,19 @@ constexpr std::size_t MappedFrom = std::size_t{4} << 20;
 // against 110 to 150 ms with 4 kB pages).
 constexpr std::size_t HugePagesUpTo = std::size_t{64} << 20;
 #endif
+
+// The last heap buffer freed (from 64 kB up to 4 MB), kept for the next small buffer that it
+// fits without wasting more than half of it. Never destroyed: buffers may be freed during exit.
+constexpr std::size_t KeptFrom = std::size_t{64} << 10, KeptUpTo = std::size_t{4} << 20;
+struct TKept {
+    std::mutex Lock;
+    void* Memory = nullptr;
+    std::size_t Bytes = 0;
+};
+TKept& Kept() {
+    static TKept* const K = new TKept;
+    return *K;
+}
 
 }  // namespace
 
@@ -46,7 +61,17 @@ void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
         return Memory;
     }
 #endif
-    Release = TRelease();
+    if (Bytes >= KeptFrom && Bytes <= KeptUpTo) {
+        TKept& K = Kept();
+        std::lock_guard<std::mutex> Hold(K.Lock);
+        if (K.Memory && K.Bytes >= Bytes && K.Bytes / 2 <= Bytes) {
+            void* Memory = K.Memory;
+            Release = TRelease(0, K.Bytes);
+            K.Memory = nullptr;
+            return Memory;
+        }
+    }
+    Release = TRelease(0, Bytes);
     return new unsigned char[Bytes];
 }
 
@@ -58,6 +83,13 @@ void TRelease::operator()(void* Memory) const {
         return;
     }
 #endif
+    if (FHeapBytes >= KeptFrom && FHeapBytes <= KeptUpTo) {
+        TKept& K = Kept();
+        std::lock_guard<std::mutex> Hold(K.Lock);
+        std::swap(K.Memory, Memory);
+        K.Bytes = FHeapBytes;
+        // Memory is now the buffer kept before (if any), freed below.
+    }
     delete[] static_cast<unsigned char*>(Memory);
 }
 
