@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +44,18 @@ inline long StatusKb(const char* Key) {
 inline void Result(const char* Key, double Value) {
     std::printf("%s %.6f\n", Key, Value);
     std::fflush(stdout);
+}
+
+// The mean of the red, green and blue bytes of the top half of a picture of 32-bit pixels (red,
+// green, blue and alpha bytes, rows top first): the driver compares it between the loaders, so
+// that each is known to have read the same picture the same way up.
+inline double TopMean(const unsigned char* Rgba, int Width, int Height, std::size_t RowBytes) {
+    double Sum = 0;
+    for (int y = 0; y < Height / 2; ++y) {
+        const unsigned char* Row = Rgba + static_cast<std::size_t>(y) * RowBytes;
+        for (int x = 0; x < Width; ++x) Sum += Row[4 * x] + Row[4 * x + 1] + Row[4 * x + 2];
+    }
+    return Height < 2 ? 0 : Sum / (static_cast<double>(Width) * (Height / 2) * 3);
 }
 
 }  // namespace Bench

@@ -23,6 +23,11 @@ struct TShared {
     std::int64_t Rss100Kb;
     std::int64_t RssLastKb;
     std::uint64_t RssLastFrame;
+    // When the program's libraries were loaded (the shim's constructor, before main) and when
+    // its first OpenGL context was first made current (glXMakeCurrent, glXMakeContextCurrent
+    // returned), 0 until then.
+    std::int64_t LoadedNs;
+    std::int64_t ContextNs;
     // First glClearColor of the frame (the frame's start) and the return of its swap.
     std::int64_t StartNs[RingSize];
     std::int64_t SwapNs[RingSize];

@@ -12,8 +12,9 @@ namespace Bench {
 
 // Ten warm-up frames, then N timed ones with the loop run between them; the presented picture's
 // mean is reported so that the driver can tell that both sides drew the same image.
-template <class Pump, class Render>
-int RunFrames(long N, int Width, int Height, Pump RunLoop, Render Frame) {
+// Mean reads the presented picture's mean (ImageMean for a window's own back buffer).
+template <class Pump, class Render, class Reader>
+int RunFrames(long N, Pump RunLoop, Render Frame, Reader Mean) {
     for (int i = 0; i < 10; ++i) Frame();
     std::vector<double> Ms;
     for (long i = 0; i < N; ++i) {
@@ -25,8 +26,13 @@ int RunFrames(long N, int Width, int Height, Pump RunLoop, Render Frame) {
     }
     Result("frame_ms", Median(Ms));
     Result("frame_p90_ms", Quantile(Ms, 0.9));
-    Result("image_mean", ImageMean(Width, Height));
+    Result("image_mean", Mean());
     return 0;
+}
+
+template <class Pump, class Render>
+int RunFrames(long N, int Width, int Height, Pump RunLoop, Render Frame) {
+    return RunFrames(N, RunLoop, Frame, [Width, Height] { return ImageMean(Width, Height); });
 }
 
 // Resident memory after 100, 1000, 10000 and N frames.

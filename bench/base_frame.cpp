@@ -46,6 +46,8 @@ public:
     }
 
     // Lighting, projection and textures as the demo sets them up, then spinning if interactive.
+    // Called before the window is shown, as the demo's form sets itself up: the frames drawn
+    // meanwhile are not presented, and the first one presented is textured.
     void SetUp() {
         Bare::SetProjection(width(), height(), 0.3f);
         Ready = true;
@@ -144,9 +146,9 @@ int main(int argc, char** argv) {
     Window.Interactive = Mode == "--interactive";
     Window.setPosition(0, 0);
     Window.resize(W, H);
+    Window.SetUp();
     Window.show();
     while (!Window.isExposed()) QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Window.SetUp();
     QGuiApplication::processEvents();
     if (Window.Interactive) return QGuiApplication::exec();
 

@@ -1,5 +1,6 @@
 // Texture loading through the framework's loader: WczytajTeksture on FILE, N times; prints
-// load_ms, the median (the buffer's release is not timed, nor in the baselines).
+// load_ms, the median (the buffer's release is not timed, nor in the baselines), and top_mean
+// (BenchCommon.h) of the picture.
 //   kadrant_bench_texture FILE N
 //   kadrant_bench_texture --stages FILE N   the loader's steps one by one, through the same
 //                                           platform calls, each timed (medians): where the
@@ -89,15 +90,20 @@ int main(int argc, char** argv) {
     }
     const int N = std::atoi(argv[2]);
     std::vector<double> Ms;
+    double Mean = 0;
     for (int i = 0; i < N; ++i) {
         int W = 0, H = 0;
         const auto T0 = std::chrono::steady_clock::now();
         std::uint32_t* Pixels = WczytajTeksture(argv[1], &W, &H);
         const auto T1 = std::chrono::steady_clock::now();
-        delete[] Pixels;
         if (!Pixels) return 1;
+        if (i == 0)
+            Mean = Bench::TopMean(reinterpret_cast<const unsigned char*>(Pixels), W, H,
+                                  static_cast<size_t>(W) * 4);
+        delete[] Pixels;
         Ms.push_back(std::chrono::duration<double, std::milli>(T1 - T0).count());
     }
     Bench::Result("load_ms", Bench::Median(Ms));
+    Bench::Result("top_mean", Mean);
     return 0;
 }

@@ -2,7 +2,10 @@
 // run, and prints one table of medians and ratios. Programs are started with the swap shim
 // preloaded (benchshim.cpp), which timestamps their frames into a shared record.
 //   kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick] [--only LIST]
-// LIST is a comma-separated choice of: frame, interactive, startup, texture, memory.
+// LIST is a comma-separated choice of: frame, interactive, startup, texture, memory, wine (the
+// Windows demo and the bare Win32/WGL program under Wine: --wine-demo EXE --wine-bare EXE; run
+// also without --only when both are given). --peers LABELS runs only those peers beside ours
+// (labels as in the table, e.g. --peers GLFW,SDL2), for a closer look at one of them.
 // --quick runs a tiny version of each and checks only that every run worked (frames presented,
 // events answered, files decoded); it asserts no time. The exit status is non-zero when a run
 // failed.
@@ -33,9 +36,10 @@
 namespace {
 
 struct TOptions {
-    std::string Bin, Demo, Textures, Work;
+    std::string Bin, Demo, Textures, Work, PlotFile;
+    std::string WineDemo, WineBare;  // the Windows demo and the bare Win32/WGL program
     bool Quick = false;
-    std::set<std::string> Only;
+    std::set<std::string> Only, Peers;
     int Rounds = 5;
 };
 
@@ -68,9 +72,11 @@ struct TChild {
     std::int64_t StartedNs = 0;
 };
 
-// Starts Argv in the texture folder with the shim preloaded and stdout piped back; stderr goes
+// Starts Argv (a path, or a name looked up in PATH) in Dir, by default the texture folder, with
+// the shim preloaded and stdout piped back; stderr goes
 // to the work folder's log.
-TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string>& Env) {
+TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string>& Env,
+             const std::string& Dir = "") {
     int Pipe[2];
     if (pipe(Pipe) != 0) return {};
     const std::string Log = Options.Work + "/programs.log";
@@ -83,7 +89,7 @@ TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string
         if (Err >= 0) dup2(Err, 2);
         close(Pipe[0]);
         close(Pipe[1]);
-        if (chdir(Options.Textures.c_str()) != 0) _exit(126);
+        if (chdir((Dir.empty() ? Options.Textures : Dir).c_str()) != 0) _exit(126);
         setenv("LD_PRELOAD", (Options.Bin + "/kadrant_benchshim.so").c_str(), 1);
         setenv("KADRANT_BENCH_SHARED", SharedPath.c_str(), 1);
         setenv("KADRANT_TEST_BOX_AUTO", "1", 1);
@@ -91,7 +97,7 @@ TChild Start(const std::vector<std::string>& Argv, const std::vector<std::string
         std::vector<char*> A;
         for (const std::string& S : Argv) A.push_back(strdup(S.c_str()));
         A.push_back(nullptr);
-        execv(A[0], A.data());
+        execvp(A[0], A.data());
         _exit(127);
     }
     close(Pipe[1]);
@@ -167,6 +173,155 @@ double MedianOr(const std::vector<double>& V) {
     return V.empty() ? NAN : Bench::Median(V);
 }
 
+// ---- the peers: the same frame in the windowing libraries a user would pick instead ----
+
+struct TProgram {
+    std::string Label, Binary;
+};
+
+// Index 0 is ours; the rest are the peers, the bare loop of our own first.
+std::vector<TProgram> AllPrograms() {
+    return {{"ours", Options.Bin + "/kadrant_bench_frame"},
+            {"Qt QWindow (bare loop)", Options.Bin + "/kadrant_base_frame"},
+            {"GLFW", Options.Bin + "/kadrant_peer_glfw"},
+            {"SDL2", Options.Bin + "/kadrant_peer_sdl"},
+            {"freeglut", Options.Bin + "/kadrant_peer_glut"},
+            {"QOpenGLWidget", Options.Bin + "/kadrant_peer_qwidget"},
+            {"QOpenGLWindow", Options.Bin + "/kadrant_peer_qwindow"}};
+}
+
+// Ours, the bare loop (the baseline of the first table) and the peers chosen with --peers (all
+// by default).
+std::vector<TProgram> Programs() {
+    std::vector<TProgram> Chosen;
+    for (const TProgram& P : AllPrograms())
+        if (Chosen.size() < 2 || Options.Peers.empty() || Options.Peers.count(P.Label)) Chosen.push_back(P);
+    return Chosen;
+}
+
+// A program's running form: ours is the real demo, a peer its --interactive mode.
+std::vector<std::string> Running(size_t Program, int W, int H) {
+    if (Program == 0) return {Options.Demo};
+    return {Programs()[Program].Binary, "--interactive", std::to_string(W), std::to_string(H)};
+}
+
+// One table of ours beside every peer: per row the median of each program over the rounds and,
+// for each peer, the median of the per-round ratios ours / peer; then the fastest peer and ours
+// beside it (a ratio, or for the "beyond" rows a difference).
+struct TPeerRow {
+    std::string Name;
+    std::vector<std::string> Cells;
+    std::string Fastest, Versus, Target;
+};
+std::vector<TPeerRow> PeerTable;
+std::vector<std::string> PeerHead;
+
+// Values[p][r]: program p in round r (NaN when that run failed).
+void PeerRow(const std::string& Name, const std::vector<std::vector<double>>& Values, double Scale,
+             const char* Unit, int Digits, bool Difference, const std::string& Target) {
+    TPeerRow R;
+    R.Name = Name;
+    R.Target = Target;
+    std::vector<double> Medians;
+    for (const auto& V : Values) {
+        std::vector<double> Good;
+        for (double X : V)
+            if (!std::isnan(X)) Good.push_back(X);
+        Medians.push_back(MedianOr(Good));
+    }
+    auto Versus = [&](size_t p) {
+        std::vector<double> Per;
+        for (size_t r = 0; r < Values[0].size() && r < Values[p].size(); ++r)
+            if (!std::isnan(Values[0][r]) && !std::isnan(Values[p][r]))
+                Per.push_back(Difference ? Values[0][r] - Values[p][r] : Values[0][r] / Values[p][r]);
+        return MedianOr(Per);
+    };
+    size_t Best = 0;
+    for (size_t p = 0; p < Values.size(); ++p) {
+        std::string Cell = Fmt(Medians[p] * Scale, Unit, Digits);
+        if (p > 0 && !Difference) Cell += " (" + Fmt(Versus(p), "") + ")";
+        R.Cells.push_back(Cell);
+        if (p > 0 && !std::isnan(Medians[p]) && (Best == 0 || Medians[p] < Medians[Best])) Best = p;
+    }
+    if (Best > 0) {
+        R.Fastest = Programs()[Best].Label;
+        const double V = Versus(Best);
+        R.Versus = Difference ? (V >= 0 ? "+" : "") + Fmt(V * Scale, Unit, Digits) : Fmt(V, "");
+    }
+    PeerTable.push_back(R);
+}
+
+// The frame cost of every program at every size, for the plot.
+struct TPoint {
+    size_t Program;
+    double Pixels, Ms;
+};
+std::vector<TPoint> Plot;
+
+// Frame cost against pixel count, one line per program, as an SVG picture.
+void WritePlot(const std::string& Path) {
+    if (Path.empty() || Plot.empty()) return;
+    const double W = 760, H = 460, L = 70, R = 230, T = 30, B = 60;
+    double MaxX = 0, MaxY = 0;
+    for (const TPoint& P : Plot) {
+        MaxX = std::max(MaxX, P.Pixels / 1e6);
+        if (!std::isnan(P.Ms)) MaxY = std::max(MaxY, P.Ms);
+    }
+    MaxX = std::ceil(MaxX);
+    const double StepY = MaxY > 40 ? 10 : MaxY > 20 ? 5 : 2;
+    MaxY = std::ceil(MaxY / StepY) * StepY;
+    auto X = [&](double V) { return L + (W - L - R) * V / MaxX; };
+    auto Y = [&](double V) { return H - B - (H - T - B) * V / MaxY; };
+    FILE* F = std::fopen(Path.c_str(), "w");
+    if (!F) {
+        Fail("cannot write " + Path);
+        return;
+    }
+    std::fprintf(F,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+                 "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" "
+                 "fill=\"white\"/>\n",
+                 W, H);
+    for (double V = 0; V <= MaxY + 1e-9; V += StepY)
+        std::fprintf(F,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%.0f</text>\n",
+                     L, Y(V), W - R, Y(V), L - 6, Y(V) + 4, V);
+    for (double V = 0; V <= MaxX + 1e-9; V += 1)
+        std::fprintf(F,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
+                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%.0f</text>\n",
+                     X(V), T, X(V), H - B, X(V), H - B + 16, V);
+    std::fprintf(F,
+                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">pixels (millions): 870x500, "
+                 "1920x1080, 3840x2160</text>\n<text transform=\"translate(18 %.1f) rotate(-90)\" "
+                 "text-anchor=\"middle\">frame cost (ms, median)</text>\n",
+                 (L + W - R) / 2, H - 18, (T + H - B) / 2);
+    const char* Colours[] = {"#d62728", "#7f7f7f", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf"};
+    const std::vector<TProgram> All = Programs();
+    for (size_t p = 0; p < All.size(); ++p) {
+        std::string Points;
+        for (const TPoint& P : Plot)
+            if (P.Program == p && !std::isnan(P.Ms)) {
+                char Text[64];
+                std::snprintf(Text, sizeof Text, "%.1f,%.1f ", X(P.Pixels / 1e6), Y(P.Ms));
+                Points += Text;
+                std::fprintf(F, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", X(P.Pixels / 1e6),
+                             Y(P.Ms), Colours[p % 7]);
+            }
+        std::fprintf(F, "<polyline points=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"%s\"/>\n",
+                     Points.c_str(), Colours[p % 7], p == 0 ? "2.5" : "1.5");
+        const double Ly = T + 10 + 20 * static_cast<double>(p);
+        std::fprintf(F,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                     "stroke-width=\"2.5\"/><text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
+                     W - R + 20, Ly, W - R + 45, Ly, Colours[p % 7], W - R + 52, Ly + 4,
+                     All[p].Label.c_str());
+    }
+    std::fprintf(F, "</svg>\n");
+    std::fclose(F);
+}
+
 // ---- 1. frame cost ----
 
 struct TSize {
@@ -185,41 +340,53 @@ std::string SizeText(const TSize& S, const char* Before) {
 }
 
 void FrameCost() {
-    const std::string Ours = Options.Bin + "/kadrant_bench_frame", Base = Options.Bin + "/kadrant_base_frame";
+    const std::vector<TProgram> All = Programs();
     const int Rounds = Options.Quick ? 1 : Options.Rounds;
     double FirstOurs = NAN, FirstPixels = 0;
     for (const TSize& S : Sizes()) {
-        std::vector<double> A, B, Ratios;
+        // Ms[p][r]: program p's median frame in round r; every round runs each program once.
+        std::vector<std::vector<double>> Ms(All.size(), std::vector<double>(Rounds, NAN));
         const std::vector<std::string> Args = {"--frames", std::to_string(S.W), std::to_string(S.H),
                                                std::to_string(S.Frames)};
         for (int r = 0; r < Rounds; ++r) {
-            double Pair[2] = {NAN, NAN}, Image[2] = {NAN, NAN};
-            for (int Side = 0; Side < 2; ++Side) {
+            double OurImage = NAN;
+            for (size_t p = 0; p < All.size(); ++p) {
                 ResetShared();
                 std::vector<std::string> Argv = Args;
-                Argv.insert(Argv.begin(), Side == 0 ? Ours : Base);
+                Argv.insert(Argv.begin(), All[p].Binary);
                 TChild C = Start(Argv, {});
                 auto V = Finish(C, Argv[0] + " --frames " + Args[1] + "x" + Args[2]);
-                if (V.count("frame_ms") == 0) continue;
+                if (V.count("frame_ms") == 0) {
+                    Fail(Argv[0] + " --frames " + Args[1] + "x" + Args[2] + ": no frame_ms reported");
+                    continue;
+                }
                 if (Frames() < static_cast<std::uint64_t>(S.Frames)) {
                     Fail(Argv[0] + ": fewer frames presented than timed");
                     continue;
                 }
-                Pair[Side] = V["frame_ms"];
-                Image[Side] = V["image_mean"];
+                // Every program must draw our picture (the mean of its bytes, read back).
+                if (p == 0) OurImage = V["image_mean"];
+                if (p > 0 && !std::isnan(OurImage) && std::fabs(V["image_mean"] - OurImage) > 0.05) {
+                    char Message[200];
+                    std::snprintf(Message, sizeof Message,
+                                  "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)", S.W,
+                                  S.H, All[p].Label.c_str(), V["image_mean"], OurImage);
+                    Fail(Message);
+                    continue;
+                }
+                Ms[p][r] = V["frame_ms"];
             }
-            if (!std::isnan(Image[0]) && !std::isnan(Image[1]) && std::fabs(Image[0] - Image[1]) > 0.05) {
-                char Message[160];
-                std::snprintf(Message, sizeof Message,
-                              "frame %dx%d: the baseline draws a different picture (mean %.3f, ours %.3f)",
-                              S.W, S.H, Image[1], Image[0]);
-                Fail(Message);
-            }
-            if (!std::isnan(Pair[0])) A.push_back(Pair[0]);
-            if (!std::isnan(Pair[1])) B.push_back(Pair[1]);
-            if (!std::isnan(Pair[0]) && !std::isnan(Pair[1])) Ratios.push_back(Pair[0] / Pair[1]);
         }
-        const double MA = MedianOr(A);
+        auto Good = [](const std::vector<double>& V) {
+            std::vector<double> G;
+            for (double X : V)
+                if (!std::isnan(X)) G.push_back(X);
+            return G;
+        };
+        std::vector<double> Ratios;
+        for (int r = 0; r < Rounds; ++r)
+            if (!std::isnan(Ms[0][r]) && !std::isnan(Ms[1][r])) Ratios.push_back(Ms[0][r] / Ms[1][r]);
+        const double MA = MedianOr(Good(Ms[0]));
         const double Pixels = static_cast<double>(S.W) * S.H;
         std::string Name = "frame " + std::to_string(S.W) + "x" + std::to_string(S.H);
         std::string Growth;
@@ -230,7 +397,10 @@ void FrameCost() {
             Growth =
                 " (x" + Fmt(MA / FirstOurs, "", 2) + " for x" + Fmt(Pixels / FirstPixels, "", 1) + " pixels)";
         }
-        Row(Name, Fmt(MA, " ms") + Growth, Fmt(MedianOr(B), " ms"), Fmt(MedianOr(Ratios), ""), "<= 1.05");
+        Row(Name, Fmt(MA, " ms") + Growth, Fmt(MedianOr(Good(Ms[1])), " ms"), Fmt(MedianOr(Ratios), ""),
+            "<= 1.05");
+        PeerRow("frame cost " + SizeText(S, ""), Ms, 1, " ms", 2, false, "<= 1.02");
+        for (size_t p = 0; p < All.size(); ++p) Plot.push_back({p, Pixels, MedianOr(Good(Ms[p]))});
     }
 }
 
@@ -238,23 +408,28 @@ void FrameCost() {
 
 XClient::TConnection* XServer = nullptr;
 
+std::vector<double> Good(const std::vector<double>& V) {
+    std::vector<double> G;
+    for (double X : V)
+        if (!std::isnan(X)) G.push_back(X);
+    return G;
+}
+
 void Interactive() {
     const std::vector<TSize> All = Sizes();
+    const size_t N = Programs().size();
     const int Rounds = Options.Quick ? 1 : 3;
-    const double TimerSeconds = Options.Quick ? 0.5 : 4;
+    const double TimerSeconds = Options.Quick ? 0.5 : 2;
     const int Moves = Options.Quick ? 5 : 150;
     for (const TSize& S : All) {
-        std::vector<double> Ticks[2], Gap99[2], GapMax[2], Lat50[2], Lat99[2], Cost50[2], Over50[2],
-            Over99[2];
+        using TValues = std::vector<std::vector<double>>;
+        const TValues Empty(N, std::vector<double>(static_cast<size_t>(Rounds), NAN));
+        TValues Ticks = Empty, Gap99 = Empty, GapMax = Empty, Lat50 = Empty, Lat99 = Empty, Cost50 = Empty,
+                Over50 = Empty, Over99 = Empty;
         for (int r = 0; r < Rounds; ++r)
-            for (int Side = 0; Side < 2; ++Side) {
+            for (size_t Side = 0; Side < N; ++Side) {
                 ResetShared();
-                std::vector<std::string> Argv;
-                if (Side == 0)
-                    Argv = {Options.Demo};
-                else
-                    Argv = {Options.Bin + "/kadrant_base_frame", "--interactive", std::to_string(S.W),
-                            std::to_string(S.H)};
+                const std::vector<std::string> Argv = Running(Side, S.W, S.H);
                 const std::string What = Argv[0] + " at " + std::to_string(S.W) + "x" + std::to_string(S.H);
                 TChild C = Start(Argv, {});
                 bool Ended = false;
@@ -288,12 +463,13 @@ void Interactive() {
                                                        Shared->StartNs[(f - 1) % Bench::RingSize]) /
                                    1e6);
                 const double Seconds = static_cast<double>(Bench::NowNs() - From) / 1e9;
+                const size_t R = static_cast<size_t>(r);
                 if (F1 - F0 < 2) {
                     Fail(What + ": the rotation timer rendered no frames");
                 } else {
-                    Ticks[Side].push_back(static_cast<double>(F1 - F0) / Seconds);
-                    Gap99[Side].push_back(Bench::Quantile(Gaps, 0.99));
-                    GapMax[Side].push_back(Bench::Quantile(Gaps, 1.0));
+                    Ticks[Side][R] = static_cast<double>(F1 - F0) / Seconds;
+                    Gap99[Side][R] = Bench::Quantile(Gaps, 0.99);
+                    GapMax[Side][R] = Bench::Quantile(Gaps, 1.0);
                 }
                 // Input: press (stops the spin), then single pointer moves, each answered by one
                 // frame; from the event's sending to the return of that frame's swap.
@@ -335,114 +511,348 @@ void Interactive() {
                     Fail(What + ": " + std::to_string(Moves - static_cast<int>(Lat.size())) + " of " +
                          std::to_string(Moves) + " pointer moves drew no frame");
                 if (!Lat.empty()) {
-                    Lat50[Side].push_back(Bench::Median(Lat));
-                    Lat99[Side].push_back(Bench::Quantile(Lat, 0.99));
-                    Cost50[Side].push_back(Bench::Median(Cost));
-                    Over50[Side].push_back(Bench::Median(Over));
-                    Over99[Side].push_back(Bench::Quantile(Over, 0.99));
+                    Lat50[Side][R] = Bench::Median(Lat);
+                    Lat99[Side][R] = Bench::Quantile(Lat, 0.99);
+                    Cost50[Side][R] = Bench::Median(Cost);
+                    Over50[Side][R] = Bench::Median(Over);
+                    Over99[Side][R] = Bench::Quantile(Over, 0.99);
                 }
                 Stop(C);
             }
         const std::string At = SizeText(S, " ");
-        auto Ratio = [](const std::vector<double>& A, const std::vector<double>& B) {
-            return Fmt(MedianOr(A) / MedianOr(B), "");
+        auto M = [](const TValues& V, size_t Side) { return MedianOr(Good(V[Side])); };
+        auto Ratio = [&](const TValues& V) {
+            std::vector<double> Per;
+            for (size_t r = 0; r < V[0].size(); ++r)
+                if (!std::isnan(V[0][r]) && !std::isnan(V[1][r])) Per.push_back(V[0][r] / V[1][r]);
+            return Fmt(MedianOr(Per), "");
         };
-        Row("timer ticks/s" + At, Fmt(MedianOr(Ticks[0]), "/s", 1), Fmt(MedianOr(Ticks[1]), "/s", 1),
-            Ratio(Ticks[0], Ticks[1]), "100 +/- 2");
-        Row("timer gap p99 (max)" + At,
-            Fmt(MedianOr(Gap99[0]), " ms") + " (" + Fmt(MedianOr(GapMax[0]), " ms") + ")",
-            Fmt(MedianOr(Gap99[1]), " ms") + " (" + Fmt(MedianOr(GapMax[1]), " ms") + ")",
-            Ratio(Gap99[0], Gap99[1]), "<= 12 ms");
-        Row("input to frame p50" + At, Fmt(MedianOr(Lat50[0]), " ms"), Fmt(MedianOr(Lat50[1]), " ms"),
-            Ratio(Lat50[0], Lat50[1]), "");
-        Row("input to frame p99" + At, Fmt(MedianOr(Lat99[0]), " ms"), Fmt(MedianOr(Lat99[1]), " ms"),
-            Ratio(Lat99[0], Lat99[1]), "");
-        Row("  its frame cost p50" + At, Fmt(MedianOr(Cost50[0]), " ms"), Fmt(MedianOr(Cost50[1]), " ms"),
-            Ratio(Cost50[0], Cost50[1]), "");
-        Row("  input beyond frame p50" + At, Fmt(MedianOr(Over50[0]), " ms", 3),
-            Fmt(MedianOr(Over50[1]), " ms", 3), "", "<= 0.5 ms");
-        Row("  input beyond frame p99" + At, Fmt(MedianOr(Over99[0]), " ms", 3),
-            Fmt(MedianOr(Over99[1]), " ms", 3), "", "<= 0.5 ms");
+        Row("timer ticks/s" + At, Fmt(M(Ticks, 0), "/s", 1), Fmt(M(Ticks, 1), "/s", 1), Ratio(Ticks),
+            "100 +/- 2");
+        Row("timer gap p99 (max)" + At, Fmt(M(Gap99, 0), " ms") + " (" + Fmt(M(GapMax, 0), " ms") + ")",
+            Fmt(M(Gap99, 1), " ms") + " (" + Fmt(M(GapMax, 1), " ms") + ")", Ratio(Gap99), "<= 12 ms");
+        Row("input to frame p50" + At, Fmt(M(Lat50, 0), " ms"), Fmt(M(Lat50, 1), " ms"), Ratio(Lat50), "");
+        Row("input to frame p99" + At, Fmt(M(Lat99, 0), " ms"), Fmt(M(Lat99, 1), " ms"), Ratio(Lat99), "");
+        Row("  its frame cost p50" + At, Fmt(M(Cost50, 0), " ms"), Fmt(M(Cost50, 1), " ms"), Ratio(Cost50),
+            "");
+        Row("  input beyond frame p50" + At, Fmt(M(Over50, 0), " ms", 3), Fmt(M(Over50, 1), " ms", 3), "",
+            "<= 0.5 ms");
+        Row("  input beyond frame p99" + At, Fmt(M(Over99, 0), " ms", 3), Fmt(M(Over99, 1), " ms", 3), "",
+            "<= 0.5 ms");
+        PeerRow("input to frame p50" + At, Lat50, 1, " ms", 2, false, "");
+        PeerRow("input to frame p99" + At, Lat99, 1, " ms", 2, false, "");
+        PeerRow("  its frame cost p50" + At, Cost50, 1, " ms", 2, false, "");
+        PeerRow("  input beyond frame p50" + At, Over50, 1, " ms", 3, true, "<= +0.100 ms");
+        PeerRow("  input beyond frame p99" + At, Over99, 1, " ms", 3, true, "");
     }
 }
 
 // ---- 4. start-up ----
 
-// Ours against the smallest Qt OpenGL window (the target), and against the bare loop doing the
-// demo's OpenGL work (textures, lighting, the scene's first frame) in a plain Qt window.
+// Ours against the smallest Qt OpenGL window (the target), against the bare loop doing the
+// demo's OpenGL work (textures, lighting, the scene's first frame) in a plain Qt window, and
+// against every peer doing the same work.
+// The resident size of a process's mappings (a copy of /proc/PID/smaps) summed by part: the
+// OpenGL driver, Qt, the other toolkits, the program itself, the heap and anonymous memory, and
+// the rest of the shared libraries. In kB.
+const std::vector<std::string> MemoryParts = {"OpenGL driver (Mesa, LLVM, GL dispatch)",
+                                              "Qt libraries and plugins",
+                                              "GLFW, SDL2, freeglut, stb",
+                                              "X, xcb, fonts, GLib, ICU and other libraries",
+                                              "the program's own code and data",
+                                              "heap and anonymous memory"};
+
+std::vector<double> MemoryByPart(const std::string& SmapsFile, const std::string& Program) {
+    std::vector<double> Kb(MemoryParts.size(), 0);
+    FILE* F = std::fopen(SmapsFile.c_str(), "r");
+    if (!F) return std::vector<double>(MemoryParts.size(), NAN);
+    char Line[4096];
+    size_t Part = 5;
+    const std::string ProgramName = Program.substr(Program.rfind('/') + 1);
+    while (std::fgets(Line, sizeof Line, F)) {
+        unsigned long long From, To;
+        char Perms[8];
+        int Used = 0;
+        if (std::sscanf(Line, "%llx-%llx %7s %*s %*s %*s %n", &From, &To, Perms, &Used) >= 3 && Used > 0) {
+            std::string Path = Line + Used;
+            while (!Path.empty() && (Path.back() == '\n' || Path.back() == ' ')) Path.pop_back();
+            const std::string Name = Path.substr(Path.rfind('/') + 1);
+            auto Has = [&](const char* Text) { return Path.find(Text) != std::string::npos; };
+            if (Path.empty() || Path[0] == '[')
+                Part = 5;
+            else if (Has("swrast") || Has("gallium") || Has("LLVM") || Has("libGL") || Has("libglapi") ||
+                     Has("libOpenGL") || Has("libEGL") || Has("libgbm") || Has("libdrm") || Has("libz3") ||
+                     Has("libsensors") || Has("libelf"))
+                Part = 0;
+            else if (Has("Qt6") || Has("/qt6/"))
+                Part = 1;
+            else if (Has("glfw") || Has("SDL2") || Has("glut") || Has("libstb"))
+                Part = 2;
+            else if (Name == ProgramName || Has("kadrant"))
+                Part = 4;
+            else
+                Part = 3;
+            continue;
+        }
+        long Value;
+        if (std::sscanf(Line, "Rss: %ld kB", &Value) == 1) Kb[Part] += static_cast<double>(Value);
+    }
+    std::fclose(F);
+    return Kb;
+}
+
 void StartUp() {
     const int Rounds = Options.Quick ? 1 : 10;
-    std::vector<double> Ms[3], Kb[3], MsRatio[3], KbRatio[3];
-    const std::vector<std::string> Programs[3] = {
-        {Options.Demo},
-        {Options.Bin + "/kadrant_base_start"},
-        {Options.Bin + "/kadrant_base_frame", "--interactive", "870", "500"}};
-    for (int r = 0; r < Rounds; ++r) {
-        double M[3] = {NAN, NAN, NAN}, K[3] = {NAN, NAN, NAN};
-        for (int Side = 0; Side < 3; ++Side) {
+    const size_t N = Programs().size();
+    // Program 0 ours, 1 .. N-1 the peers (1 the bare loop), N the minimal Qt window.
+    std::vector<std::vector<std::string>> Argv;
+    for (size_t p = 0; p < N; ++p) Argv.push_back(Running(p, 870, 500));
+    Argv.push_back({Options.Bin + "/kadrant_base_start"});
+    std::vector<std::vector<double>> Ms(N + 1, std::vector<double>(static_cast<size_t>(Rounds), NAN));
+    std::vector<std::vector<double>> Kb = Ms;
+    // The stages of each start-up: to the program's main (its libraries loaded), to its OpenGL
+    // context's first making current (toolkit, window, context), to the return of its first
+    // visible frame's swap (state, textures, the first frames, the window's mapping).
+    std::vector<std::vector<std::vector<double>>> Stage(
+        3, std::vector<std::vector<double>>(N, std::vector<double>(static_cast<size_t>(Rounds), NAN)));
+    for (int r = 0; r < Rounds; ++r)
+        for (size_t p = 0; p <= N; ++p) {
             ResetShared();
-            TChild C = Start(Programs[Side], {"KADRANT_BENCH_EXIT=first"});
-            Finish(C, Programs[Side][0] + " start-up");
+            TChild C = Start(Argv[p], {"KADRANT_BENCH_EXIT=first"});
+            Finish(C, Argv[p][0] + " start-up");
             if (Shared->FirstVisibleNs == 0) {
-                Fail(Programs[Side][0] + ": no visible frame at start-up");
+                Fail(Argv[p][0] + ": no visible frame at start-up");
                 continue;
             }
-            M[Side] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
-            K[Side] = static_cast<double>(Shared->FirstVisibleHwmKb);
-            Ms[Side].push_back(M[Side]);
-            Kb[Side].push_back(K[Side]);
-        }
-        for (int Side = 1; Side < 3; ++Side)
-            if (!std::isnan(M[0]) && !std::isnan(M[Side])) {
-                MsRatio[Side].push_back(M[0] / M[Side]);
-                KbRatio[Side].push_back(K[0] / K[Side]);
+            const size_t R = static_cast<size_t>(r);
+            Ms[p][R] = static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
+            Kb[p][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
+            if (p < N && Shared->LoadedNs && Shared->ContextNs) {
+                Stage[0][p][R] = static_cast<double>(Shared->LoadedNs - C.StartedNs) / 1e6;
+                Stage[1][p][R] = static_cast<double>(Shared->ContextNs - Shared->LoadedNs) / 1e6;
+                Stage[2][p][R] = static_cast<double>(Shared->FirstVisibleNs - Shared->ContextNs) / 1e6;
             }
+        }
+    // One more start of each, untimed, for its memory by part at the first frame.
+    std::vector<std::vector<std::vector<double>>> Parts(
+        MemoryParts.size(), std::vector<std::vector<double>>(N, std::vector<double>(1, NAN)));
+    const std::string Smaps = Options.Work + "/smaps.txt";
+    for (size_t p = 0; p < N; ++p) {
+        ResetShared();
+        std::remove(Smaps.c_str());
+        TChild C = Start(Argv[p], {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_SMAPS=" + Smaps});
+        Finish(C, Argv[p][0] + " start-up (memory map)");
+        const std::vector<double> Kbs = MemoryByPart(Smaps, Argv[p][0]);
+        if (std::isnan(Kbs[0])) Fail(Argv[p][0] + ": no memory map at the first frame");
+        for (size_t k = 0; k < MemoryParts.size(); ++k) Parts[k][p][0] = Kbs[k];
     }
-    Row("start-up to first frame", Fmt(MedianOr(Ms[0]), " ms", 1),
-        "minimal Qt " + Fmt(MedianOr(Ms[1]), " ms", 1), Fmt(MedianOr(MsRatio[1]), ""), "<= 1.2");
-    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(MedianOr(Ms[2]), " ms", 1),
-        Fmt(MedianOr(MsRatio[2]), ""), "");
-    Row("peak memory at first frame", Fmt(MedianOr(Kb[0]) / 1024, " MB", 1),
-        "minimal Qt " + Fmt(MedianOr(Kb[1]) / 1024, " MB", 1), Fmt(MedianOr(KbRatio[1]), ""), "<= 1.2");
-    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(MedianOr(Kb[2]) / 1024, " MB", 1),
-        Fmt(MedianOr(KbRatio[2]), ""), "");
+    auto Ratio = [&](const std::vector<std::vector<double>>& V, size_t Other) {
+        std::vector<double> Per;
+        for (size_t r = 0; r < V[0].size(); ++r)
+            if (!std::isnan(V[0][r]) && !std::isnan(V[Other][r])) Per.push_back(V[0][r] / V[Other][r]);
+        return Fmt(MedianOr(Per), "");
+    };
+    auto M = [](const std::vector<double>& V) { return MedianOr(Good(V)); };
+    Row("start-up to first frame", Fmt(M(Ms[0]), " ms", 1), "minimal Qt " + Fmt(M(Ms[N]), " ms", 1),
+        Ratio(Ms, N), "<= 1.2");
+    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(M(Ms[1]), " ms", 1), Ratio(Ms, 1), "");
+    Row("peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1),
+        "minimal Qt " + Fmt(M(Kb[N]) / 1024, " MB", 1), Ratio(Kb, N), "<= 1.2");
+    Row("  the same, beside the bare loop", "", "bare loop " + Fmt(M(Kb[1]) / 1024, " MB", 1), Ratio(Kb, 1),
+        "");
+    Ms.pop_back();
+    Kb.pop_back();
+    PeerRow("start-up to first frame", Ms, 1, " ms", 1, false, "");
+    PeerRow("  to main: start, loading, linking", Stage[0], 1, " ms", 1, true, "");
+    PeerRow("  to a current OpenGL context", Stage[1], 1, " ms", 1, true, "");
+    PeerRow("  to the first visible frame", Stage[2], 1, " ms", 1, true, "");
+    PeerRow("peak memory at first frame", Kb, 1.0 / 1024, " MB", 1, false, "");
+    for (size_t k = 0; k < MemoryParts.size(); ++k)
+        PeerRow("  resident: " + MemoryParts[k], Parts[k], 1.0 / 1024, " MB", 1, true, "");
 }
 
 // ---- 5. texture loading ----
 
+// Every loader on every kind of file at every size, alternately within each round. A loader
+// that does not read a kind of file (stb_image: run-length coded bitmaps; the JPEG libraries:
+// bitmaps) is not run on it. Each must read the same picture as ours (the top half's mean).
+std::vector<std::vector<std::string>> LoaderTable;
+const std::vector<std::string> LoaderHead = {"ours",      "QImage",     "libjpeg API",
+                                             "stb_image", "SDL2_image", "TurboJPEG"};
+
 void Textures() {
-    TChild Make = Start({Options.Bin + "/kadrant_base_jpeg", "--make", Options.Work}, {});
-    Finish(Make, "making the texture files");
+    const std::vector<int> Sides = Options.Quick ? std::vector<int>{256} : std::vector<int>{256, 2048, 8192};
+    std::vector<std::string> Make = {Options.Bin + "/kadrant_base_jpeg", "--make", Options.Work};
+    for (int S : Sides) Make.push_back(std::to_string(S));
+    TChild Maker = Start(Make, {});
+    Finish(Maker, "making the texture files");
     const int Rounds = Options.Quick ? 1 : Options.Rounds;
-    const std::string Loads = Options.Quick ? "1" : "5";
-    for (const char* Ext : {"bmp", "jpg"}) {
-        const std::string File = Options.Work + "/bench." + Ext;
-        const bool Jpeg = std::strcmp(Ext, "jpg") == 0;
-        std::vector<std::string> Programs = {Options.Bin + "/kadrant_bench_texture",
-                                             Options.Bin + "/kadrant_base_qimage"};
-        if (Jpeg) Programs.push_back(Options.Bin + "/kadrant_base_jpeg");
-        std::vector<std::vector<double>> Ms(Programs.size());
-        std::vector<double> Speed;
-        for (int r = 0; r < Rounds; ++r) {
-            std::vector<double> This(Programs.size(), NAN);
-            for (size_t p = 0; p < Programs.size(); ++p) {
-                ResetShared();
-                TChild C = Start({Programs[p], File, Loads}, {});
-                auto V = Finish(C, Programs[p] + " " + Ext);
-                if (V.count("load_ms")) {
-                    This[p] = V["load_ms"];
-                    Ms[p].push_back(This[p]);
+    struct TKind {
+        const char *Suffix, *Label;
+        bool Jpeg, Rle;
+    };
+    const TKind Kinds[] = {{".bmp", "BMP 24-bit", false, false},
+                           {"-p8.bmp", "BMP 8-bit palette", false, false},
+                           {"-rle8.bmp", "BMP RLE8", false, true},
+                           {".jpg", "JPEG baseline 4:2:0", true, false},
+                           {"-prog.jpg", "JPEG progressive", true, false}};
+    const std::vector<std::vector<std::string>> Loaders = {
+        {Options.Bin + "/kadrant_bench_texture"},       {Options.Bin + "/kadrant_base_qimage"},
+        {Options.Bin + "/kadrant_base_jpeg"},           {Options.Bin + "/kadrant_peer_loaders", "stb"},
+        {Options.Bin + "/kadrant_peer_loaders", "sdl"}, {Options.Bin + "/kadrant_peer_loaders", "turbojpeg"}};
+    for (const TKind& K : Kinds)
+        for (int S : Sides) {
+            const std::string File = Options.Work + "/bench-" + std::to_string(S) + K.Suffix;
+            const std::string Loads = Options.Quick ? "1" : S <= 256 ? "40" : S <= 2048 ? "5" : "1";
+            auto Runs = [&](size_t p) {
+                if (p == 2 || p == 5) return K.Jpeg;  // the JPEG libraries
+                if (p == 3) return !K.Rle;            // stb_image has no run-length decoding
+                return true;
+            };
+            std::vector<std::vector<double>> Ms(Loaders.size(),
+                                                std::vector<double>(static_cast<size_t>(Rounds), NAN));
+            for (int r = 0; r < Rounds; ++r) {
+                double Ours = NAN;
+                for (size_t p = 0; p < Loaders.size(); ++p) {
+                    if (!Runs(p)) continue;
+                    ResetShared();
+                    std::vector<std::string> Argv = Loaders[p];
+                    Argv.push_back(File);
+                    Argv.push_back(Loads);
+                    TChild C = Start(Argv, {});
+                    auto V = Finish(C, Argv[0] + " " + (Argv.size() > 3 ? Argv[1] + " " : "") + File);
+                    if (V.count("load_ms") == 0 || V.count("top_mean") == 0) {
+                        Fail(LoaderHead[p] + " on " + File + ": no time reported");
+                        continue;
+                    }
+                    if (p == 0) Ours = V["top_mean"];
+                    // JPEG decoders may round a little differently; a wrong picture is far off.
+                    if (p > 0 && !std::isnan(Ours) && std::fabs(V["top_mean"] - Ours) > 1.0) {
+                        char Message[300];
+                        std::snprintf(Message, sizeof Message,
+                                      "%s: %s reads another picture (mean %.3f, ours %.3f)", File.c_str(),
+                                      LoaderHead[p].c_str(), V["top_mean"], Ours);
+                        Fail(Message);
+                        continue;
+                    }
+                    Ms[p][static_cast<size_t>(r)] = V["load_ms"];
                 }
             }
-            double Fastest = This[1];
-            if (Jpeg) Fastest = std::min(Fastest, This[2]);
-            if (!std::isnan(This[0]) && !std::isnan(Fastest)) Speed.push_back(Fastest / This[0]);
+            // Cells: each loader's median and ours' speed beside it (its time / ours); then the
+            // fastest peer and ours' speed beside it.
+            std::vector<std::string> Line = {K.Label + std::string(" ") + std::to_string(S) + "x" +
+                                             std::to_string(S)};
+            size_t Best = 0;
+            double BestMs = NAN;
+            auto Speed = [&](size_t p) {
+                std::vector<double> Per;
+                for (size_t r = 0; r < Ms[0].size(); ++r)
+                    if (!std::isnan(Ms[0][r]) && !std::isnan(Ms[p][r])) Per.push_back(Ms[p][r] / Ms[0][r]);
+                return MedianOr(Per);
+            };
+            for (size_t p = 0; p < Loaders.size(); ++p) {
+                if (!Runs(p)) {
+                    Line.push_back("n/a");
+                    continue;
+                }
+                const double M = MedianOr(Good(Ms[p]));
+                Line.push_back(Fmt(M, " ms") + (p > 0 ? " (" + Fmt(Speed(p), "") + ")" : ""));
+                if (p > 0 && !std::isnan(M) && (Best == 0 || M < BestMs)) {
+                    Best = p;
+                    BestMs = M;
+                }
+            }
+            Line.push_back(Best ? LoaderHead[Best] : "-");
+            Line.push_back(Best ? Fmt(Speed(Best), "") : "-");
+            LoaderTable.push_back(Line);
+            // The rows of the table beside our own baselines, as before: 2048 x 2048 24-bit and
+            // baseline JPEG, against QImage and (JPEG) the libjpeg API.
+            if (S == 2048 && (K.Suffix == std::string(".bmp") || K.Suffix == std::string(".jpg"))) {
+                std::vector<double> Per;
+                for (size_t r = 0; r < Ms[0].size(); ++r) {
+                    double Fastest = Ms[1][r];
+                    if (K.Jpeg && !(Ms[2][r] >= Fastest))
+                        Fastest = std::isnan(Fastest) ? Ms[2][r] : std::min(Fastest, Ms[2][r]);
+                    if (!std::isnan(Ms[0][r]) && !std::isnan(Fastest)) Per.push_back(Fastest / Ms[0][r]);
+                }
+                std::string Base = "QImage " + Fmt(MedianOr(Good(Ms[1])), " ms");
+                if (K.Jpeg) Base += ", libjpeg-turbo " + Fmt(MedianOr(Good(Ms[2])), " ms");
+                Row(std::string("texture 2048x2048 ") + (K.Jpeg ? ".jpg" : ".bmp"),
+                    Fmt(MedianOr(Good(Ms[0])), " ms"), Base, Fmt(MedianOr(Per), "") + " (speed)", ">= 0.8");
+            }
         }
-        std::string Base = "QImage " + Fmt(MedianOr(Ms[1]), " ms");
-        if (Jpeg) Base += ", libjpeg-turbo " + Fmt(MedianOr(Ms[2]), " ms");
-        Row(std::string("texture 2048x2048 .") + Ext, Fmt(MedianOr(Ms[0]), " ms"), Base,
-            Fmt(MedianOr(Speed), "") + " (speed)", ">= 0.8");
+}
+
+// ---- 7. under Wine: the Windows demo beside a bare Win32/WGL program ----
+
+// Both run under Wine (WINEPREFIX from the environment, its server started beforehand), each in
+// its own folder with the demo's textures, at the demo's size (870 x 500). Start-up: from the
+// start of wine to the return of the first swap of a viewable window. Frame cost: while each
+// spins on its 10 ms timer, the median of its frames' times from the first OpenGL call to the
+// return of the swap (the calls reach the shim by name; KADRANT_BENCH_GL_NAMES).
+void UnderWine() {
+    if (Options.WineDemo.empty() || Options.WineBare.empty()) {
+        Fail("the Wine runs need --wine-demo and --wine-bare");
+        return;
     }
+    const std::string Exe[2] = {Options.WineDemo, Options.WineBare};
+    const std::string Label[2] = {"Windows demo", "bare Win32/WGL"};
+    const int Rounds = Options.Quick ? 1 : Options.Rounds;
+    const double SpinMs = Options.Quick ? 500 : 2000;
+    std::vector<std::vector<double>> Up(2, std::vector<double>(static_cast<size_t>(Rounds), NAN)), Kb = Up,
+                                                                                                   Cost = Up;
+    auto Dir = [](const std::string& Path) { return Path.substr(0, Path.rfind('/')); };
+    for (int r = 0; r < Rounds; ++r)
+        for (int p = 0; p < 2; ++p) {
+            const size_t R = static_cast<size_t>(r);
+            ResetShared();
+            TChild C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_EXIT=first", "KADRANT_BENCH_GL_NAMES=1"},
+                             Dir(Exe[p]));
+            Finish(C, Label[p] + " under Wine, start-up");
+            if (Shared->FirstVisibleNs == 0) {
+                Fail(Label[p] + " under Wine: no visible frame at start-up");
+            } else {
+                Up[static_cast<size_t>(p)][R] =
+                    static_cast<double>(Shared->FirstVisibleNs - C.StartedNs) / 1e6;
+                Kb[static_cast<size_t>(p)][R] = static_cast<double>(Shared->FirstVisibleHwmKb);
+            }
+            ResetShared();
+            C = Start({"wine", Exe[p]}, {"KADRANT_BENCH_GL_NAMES=1"}, Dir(Exe[p]));
+            if (!WaitFor([&] { return Shared->FirstVisibleNs != 0; }, 60000)) {
+                Fail(Label[p] + " under Wine: no frame presented");
+                Stop(C);
+                continue;
+            }
+            SleepMs(Options.Quick ? 300 : 1000);
+            const std::uint64_t F0 = Frames();
+            SleepMs(SpinMs);
+            const std::uint64_t F1 = Frames();
+            std::vector<double> Ms;
+            for (std::uint64_t f = F0; f < F1; ++f) {
+                const std::int64_t Start = Shared->StartNs[f % Bench::RingSize],
+                                   Swap = Shared->SwapNs[f % Bench::RingSize];
+                if (Start < Swap) Ms.push_back(static_cast<double>(Swap - Start) / 1e6);
+            }
+            if (Ms.size() < 2 || Ms.size() * 2 < F1 - F0)
+                Fail(Label[p] + " under Wine: " + std::to_string(F1 - F0) + " frames while spinning, " +
+                     std::to_string(Ms.size()) + " of them timed");
+            else
+                Cost[static_cast<size_t>(p)][R] = Bench::Median(Ms);
+            Stop(C);
+        }
+    auto Ratio = [](const std::vector<std::vector<double>>& V) {
+        std::vector<double> Per;
+        for (size_t r = 0; r < V[0].size(); ++r)
+            if (!std::isnan(V[0][r]) && !std::isnan(V[1][r])) Per.push_back(V[0][r] / V[1][r]);
+        return Fmt(MedianOr(Per), "");
+    };
+    auto M = [](const std::vector<double>& V) { return MedianOr(Good(V)); };
+    Row("Wine: frame cost 870x500 (spinning)", Fmt(M(Cost[0]), " ms"),
+        "bare Win32/WGL " + Fmt(M(Cost[1]), " ms"), Ratio(Cost), "");
+    Row("Wine: start-up to first frame", Fmt(M(Up[0]), " ms", 1), "bare Win32/WGL " + Fmt(M(Up[1]), " ms", 1),
+        Ratio(Up), "");
+    Row("Wine: peak memory at first frame", Fmt(M(Kb[0]) / 1024, " MB", 1),
+        "bare Win32/WGL " + Fmt(M(Kb[1]) / 1024, " MB", 1), Ratio(Kb), "");
 }
 
 // ---- 6. memory over time ----
@@ -472,6 +882,24 @@ void Memory() {
         Fmt(Kb(1, "rssN_kb") - Kb(1, "rss100_kb"), " kB", 0), "", "<= 1024 kB");
 }
 
+void PrintTable(const std::vector<std::string>& Head, const std::vector<std::vector<std::string>>& Rows) {
+    std::vector<size_t> W(Head.size(), 3);
+    for (size_t c = 0; c < Head.size(); ++c) W[c] = std::max(W[c], Head[c].size());
+    for (const auto& R : Rows)
+        for (size_t c = 0; c < R.size() && c < W.size(); ++c) W[c] = std::max(W[c], R[c].size());
+    auto Line = [&](const std::vector<std::string>& Cells) {
+        std::printf("|");
+        for (size_t c = 0; c < W.size(); ++c)
+            std::printf(" %-*s |", static_cast<int>(W[c]), c < Cells.size() ? Cells[c].c_str() : "");
+        std::printf("\n");
+    };
+    Line(Head);
+    std::vector<std::string> Rule;
+    for (size_t c = 0; c < W.size(); ++c) Rule.push_back(std::string(W[c], '-'));
+    Line(Rule);
+    for (const auto& R : Rows) Line(R);
+}
+
 bool Wanted(const char* Name) {
     return Options.Only.empty() || Options.Only.count(Name);
 }
@@ -490,14 +918,20 @@ int main(int argc, char** argv) {
             Options.Textures = Next();
         else if (A == "--work")
             Options.Work = Next();
+        else if (A == "--wine-demo")
+            Options.WineDemo = Next();
+        else if (A == "--wine-bare")
+            Options.WineBare = Next();
+        else if (A == "--plot")
+            Options.PlotFile = Next();
         else if (A == "--quick")
             Options.Quick = true;
         else if (A == "--rounds")
             Options.Rounds = std::atoi(Next().c_str());
-        else if (A == "--only") {
+        else if (A == "--only" || A == "--peers") {
             std::stringstream S(Next());
             std::string Item;
-            while (std::getline(S, Item, ',')) Options.Only.insert(Item);
+            while (std::getline(S, Item, ',')) (A == "--only" ? Options.Only : Options.Peers).insert(Item);
         } else {
             std::fprintf(stderr, "kadrant_bench: unknown argument %s\n", A.c_str());
             return 2;
@@ -509,7 +943,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     mkdir(Options.Work.c_str(), 0755);
-    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work}) {
+    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work,
+                              &Options.WineDemo, &Options.WineBare}) {
+        if (Path->empty()) continue;
         char* Full = realpath(Path->c_str(), nullptr);
         if (!Full) {
             std::fprintf(stderr, "kadrant_bench: no such file or folder: %s\n", Path->c_str());
@@ -538,25 +974,37 @@ int main(int argc, char** argv) {
     if (Wanted("startup")) StartUp();
     if (Wanted("texture")) Textures();
     if (Wanted("memory")) Memory();
+    // Under Wine only when asked for, or when both Windows programs are given.
+    if (Options.Only.count("wine") || (Options.Only.empty() && !Options.WineDemo.empty())) UnderWine();
 
-    size_t W[5] = {9, 4, 8, 5, 6};
-    for (const TRow& R : Table) {
-        W[0] = std::max(W[0], R.Name.size());
-        W[1] = std::max(W[1], R.Ours.size());
-        W[2] = std::max(W[2], R.Base.size());
-        W[3] = std::max(W[3], R.Ratio.size());
-        W[4] = std::max(W[4], R.Target.size());
+    std::vector<std::vector<std::string>> Rows;
+    for (const TRow& R : Table) Rows.push_back({R.Name, R.Ours, R.Base, R.Ratio, R.Target});
+    PrintTable({"benchmark", "ours", "baseline", "ratio", "target"}, Rows);
+    if (!PeerTable.empty()) {
+        // Ours beside each peer: each peer's cell holds its median and, in brackets, the median of
+        // the per-round ratios ours / peer.
+        std::vector<std::string> Head = {"beside the peers"};
+        for (const TProgram& Program : Programs()) Head.push_back(Program.Label);
+        Head.insert(Head.end(), {"fastest peer", "ours / fastest", "target"});
+        Rows.clear();
+        for (const TPeerRow& R : PeerTable) {
+            std::vector<std::string> Line = {R.Name};
+            Line.insert(Line.end(), R.Cells.begin(), R.Cells.end());
+            Line.insert(Line.end(), {R.Fastest, R.Versus, R.Target});
+            Rows.push_back(Line);
+        }
+        std::printf("\n");
+        PrintTable(Head, Rows);
     }
-    auto Line = [&](const std::string& A, const std::string& B, const std::string& C, const std::string& D,
-                    const std::string& E) {
-        std::printf("| %-*s | %-*s | %-*s | %-*s | %-*s |\n", static_cast<int>(W[0]), A.c_str(),
-                    static_cast<int>(W[1]), B.c_str(), static_cast<int>(W[2]), C.c_str(),
-                    static_cast<int>(W[3]), D.c_str(), static_cast<int>(W[4]), E.c_str());
-    };
-    Line("benchmark", "ours", "baseline", "ratio", "target");
-    Line(std::string(W[0], '-'), std::string(W[1], '-'), std::string(W[2], '-'), std::string(W[3], '-'),
-         std::string(W[4], '-'));
-    for (const TRow& R : Table) Line(R.Name, R.Ours, R.Base, R.Ratio, R.Target);
+    if (!LoaderTable.empty()) {
+        // Each loader's median and, in brackets, ours' speed beside it (its time / ours).
+        std::vector<std::string> Head = {"loading"};
+        Head.insert(Head.end(), LoaderHead.begin(), LoaderHead.end());
+        Head.insert(Head.end(), {"fastest peer", "ours' speed / fastest"});
+        std::printf("\n");
+        PrintTable(Head, LoaderTable);
+    }
+    WritePlot(Options.PlotFile);
     if (Failures) std::fprintf(stderr, "kadrant_bench: %d run(s) failed\n", Failures);
     return Failures ? 1 : 0;
 }

@@ -35,6 +35,8 @@ test_packages=(
   libxrandr2 libxrender1 libxxf86vm1
   # the benchmarks' peers: windowing libraries and image loaders a user might pick instead
   libglfw3-dev libsdl2-dev freeglut3-dev libstb-dev libsdl2-image-dev libturbojpeg0-dev
+  # and the Qt OpenGL module for the QOpenGLWidget and QOpenGLWindow peers (bench/ only)
+  libqt6opengl6-dev
 )
 # Wine's 32-bit loader runs the 32-bit Windows programs, with the 32-bit X and OpenGL libraries
 # it loads at run time (the i386 ones of the list above); they are packages of Debian's i386

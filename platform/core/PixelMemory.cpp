@@ -1,6 +1,8 @@
 #include "PixelMemory.h"
 
+#include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -15,7 +17,25 @@ namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this a buffer gains little from 2 MB pages and is left to the heap.
 constexpr std::size_t MappedFrom = std::size_t{4} << 20;
+// Above this a buffer is not advised for 2 MB pages: the system may have to gather (or take back
+// from a virtual machine's host) that many of them at once, which was measured far slower than
+// the faults of small pages (a 256 MB buffer: 850 to 890 ms at its first use in some processes,
+// against 110 to 150 ms with 4 kB pages).
+constexpr std::size_t HugePagesUpTo = std::size_t{64} << 20;
 #endif
+
+// The last heap buffer freed (from 64 kB up to 4 MB), kept for the next small buffer that it
+// fits without wasting more than half of it. Never destroyed: buffers may be freed during exit.
+constexpr std::size_t KeptFrom = std::size_t{64} << 10, KeptUpTo = std::size_t{4} << 20;
+struct TKept {
+    std::mutex Lock;
+    void* Memory = nullptr;
+    std::size_t Bytes = 0;
+};
+TKept& Kept() {
+    static TKept* const K = new TKept;
+    return *K;
+}
 
 }  // namespace
 
@@ -36,12 +56,22 @@ void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
             munmap(reinterpret_cast<void*>(Aligned + Length), Start + HugePage - Aligned);
         void* Memory = reinterpret_cast<void*>(Aligned);
         // Only advice: without 2 MB pages the buffer works the same, with more faults.
-        madvise(Memory, Length, MADV_HUGEPAGE);
+        if (Length <= HugePagesUpTo) madvise(Memory, Length, MADV_HUGEPAGE);
         Release = TRelease(Length);
         return Memory;
     }
 #endif
-    Release = TRelease();
+    if (Bytes >= KeptFrom && Bytes <= KeptUpTo) {
+        TKept& K = Kept();
+        std::lock_guard<std::mutex> Hold(K.Lock);
+        if (K.Memory && K.Bytes >= Bytes && K.Bytes / 2 <= Bytes) {
+            void* Memory = K.Memory;
+            Release = TRelease(0, K.Bytes);
+            K.Memory = nullptr;
+            return Memory;
+        }
+    }
+    Release = TRelease(0, Bytes);
     return new unsigned char[Bytes];
 }
 
@@ -53,6 +83,13 @@ void TRelease::operator()(void* Memory) const {
         return;
     }
 #endif
+    if (FHeapBytes >= KeptFrom && FHeapBytes <= KeptUpTo) {
+        TKept& K = Kept();
+        std::lock_guard<std::mutex> Hold(K.Lock);
+        std::swap(K.Memory, Memory);
+        K.Bytes = FHeapBytes;
+        // Memory is now the buffer kept before (if any), freed below.
+    }
     delete[] static_cast<unsigned char*>(Memory);
 }
 

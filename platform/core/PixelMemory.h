@@ -2,7 +2,9 @@
 // many megabytes costs far more in page faults than in the work done on it (one fault for
 // every 4 kB, each page cleared by the kernel); large buffers are therefore mapped on their
 // own with the kernel asked for 2 MB pages, which take one fault each. Small buffers come from
-// the C++ heap. Buffers are not cleared: the caller writes every byte it reads.
+// the C++ heap, and the last one freed is kept for the next that fits it (loading one texture
+// after another needs the same sizes each time, which the heap may have handed back to the
+// system meanwhile). Buffers are not cleared: the caller writes every byte it reads.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +13,18 @@
 
 namespace PixelMemory {
 
-// Frees what Allocate returned; knows the size, since a mapping is released by its length.
+// Frees what Allocate returned; knows the size, since a mapping is released by its length and
+// a heap buffer may be kept for the next one of its size.
 class TRelease {
 public:
     TRelease() = default;
-    explicit TRelease(std::size_t MappedBytes) : FMappedBytes(MappedBytes) {}
+    explicit TRelease(std::size_t MappedBytes, std::size_t HeapBytes = 0)
+        : FMappedBytes(MappedBytes), FHeapBytes(HeapBytes) {}
     void operator()(void* Memory) const;
 
 private:
     std::size_t FMappedBytes = 0;  // 0: from operator new[]
+    std::size_t FHeapBytes = 0;    // a heap buffer's size, 0 when not known
 };
 
 template <typename T>

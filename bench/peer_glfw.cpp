@@ -1,0 +1,116 @@
+// Peer: the demo's frame in a GLFW 3 window, as a GLFW program would draw it: stb_image reads the
+// textures, callbacks note the input, and the loop waits for events (or the next 10 ms tick) and
+// draws one frame for what came in. Modes and output as in PeerView.h.
+#include <GLFW/glfw3.h>
+#include <stb_image.h>
+
+#include <chrono>
+
+#include "FrameRuns.h"
+#include "PeerView.h"
+
+namespace {
+
+Peer::TView View;
+bool Dirty = false;
+
+void LoadTextures() {
+    unsigned char* Pixels[3] = {};
+    int W[3] = {}, H[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        int Channels = 0;
+        Pixels[k] = stbi_load(Peer::TextureNames[k], &W[k], &H[k], &Channels, 4);
+    }
+    const unsigned char* Const[3] = {Pixels[0], Pixels[1], Pixels[2]};
+    Bare::UploadTextures(Const, W, H);
+    for (unsigned char* P : Pixels) stbi_image_free(P);
+}
+
+void OnSize(GLFWwindow*, int Width, int Height) {
+    Bare::SetProjection(Width, Height, 0.5f);
+    Dirty = true;
+}
+
+void OnButton(GLFWwindow* Window, int Button, int Action, int) {
+    if (Button != GLFW_MOUSE_BUTTON_LEFT) return;
+    double X, Y;
+    glfwGetCursorPos(Window, &X, &Y);
+    if (Action == GLFW_PRESS)
+        View.Press(static_cast<int>(X), static_cast<int>(Y));
+    else
+        View.Release();
+}
+
+void OnCursor(GLFWwindow* Window, double X, double Y) {
+    const bool LeftOnly = glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS &&
+                          glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_PRESS;
+    if (View.Move(static_cast<int>(X), static_cast<int>(Y), LeftOnly)) Dirty = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Peer::TArgs A;
+    if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_glfw");
+    glfwSetErrorCallback(
+        [](int Code, const char* Text) { std::fprintf(stderr, "GLFW error %d: %s\n", Code, Text); });
+    if (!glfwInit()) return 1;
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* Window = glfwCreateWindow(A.Width, A.Height, "GLFW peer", nullptr, nullptr);
+    if (!Window) return 1;
+    glfwSetWindowPos(Window, 0, 0);
+    glfwMakeContextCurrent(Window);
+    glfwSwapInterval(0);
+    int Width, Height;
+    glfwGetFramebufferSize(Window, &Width, &Height);
+    Peer::SetUpScene(Width, Height, View);
+    LoadTextures();
+    glfwSetFramebufferSizeCallback(Window, OnSize);
+    glfwSetMouseButtonCallback(Window, OnButton);
+    glfwSetCursorPosCallback(Window, OnCursor);
+    glfwShowWindow(Window);
+    const auto Render = [Window] {
+        Bare::Frame(View.Shown());
+        glfwSwapBuffers(Window);
+    };
+
+    if (A.Frames) {
+        glfwPollEvents();
+        View.Fix();
+        return Bench::RunFrames(
+            A.N, A.Width, A.Height, [] { glfwPollEvents(); }, Render);
+    }
+    using TClock = std::chrono::steady_clock;
+    const auto Interval = std::chrono::milliseconds(10);
+    View.Spinning = true;
+    auto Next = TClock::now() + Interval;
+    Render();
+    while (!glfwWindowShouldClose(Window)) {
+        if (View.Spinning)
+            glfwWaitEventsTimeout(std::max(0.0, std::chrono::duration<double>(Next - TClock::now()).count()));
+        else
+            glfwWaitEvents();
+        const auto Now = TClock::now();
+        if (View.Spinning && Now >= Next) {
+            View.Tick();
+            Dirty = true;
+            Next += Interval;
+            if (Next < Now) Next = Now + Interval;
+        } else if (!View.Spinning) {
+            Next = Now + Interval;
+        }
+        if (Dirty) {
+            Dirty = false;
+            Render();
+        }
+    }
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,83 @@
+// Peer: the demo's frame in a freeglut window, as a GLUT program would draw it: stb_image reads
+// the textures, the display callback draws, input and a 10 ms timer post a redisplay, and
+// glutMainLoop runs it all. Modes and output as in PeerView.h.
+#include <GL/freeglut.h>
+#include <stb_image.h>
+
+#include "FrameRuns.h"
+#include "PeerView.h"
+
+namespace {
+
+Peer::TView View;
+
+void LoadTextures() {
+    unsigned char* Pixels[3] = {};
+    int W[3] = {}, H[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        int Channels = 0;
+        Pixels[k] = stbi_load(Peer::TextureNames[k], &W[k], &H[k], &Channels, 4);
+    }
+    const unsigned char* Const[3] = {Pixels[0], Pixels[1], Pixels[2]};
+    Bare::UploadTextures(Const, W, H);
+    for (unsigned char* P : Pixels) stbi_image_free(P);
+}
+
+void Display() {
+    Bare::Frame(View.Shown());
+    glutSwapBuffers();
+}
+
+void Reshape(int Width, int Height) {
+    Bare::SetProjection(Width, Height, 0.5f);
+}
+
+void Mouse(int Button, int State, int X, int Y) {
+    if (Button != GLUT_LEFT_BUTTON) return;
+    if (State == GLUT_DOWN)
+        View.Press(X, Y);
+    else
+        View.Release();
+}
+
+void Motion(int X, int Y) {
+    // glutMotionFunc runs while any button is held; the modifiers are not known here.
+    if (View.Move(X, Y, true)) glutPostRedisplay();
+}
+
+void Timer(int) {
+    glutTimerFunc(10, Timer, 0);
+    if (!View.Spinning) return;
+    View.Tick();
+    glutPostRedisplay();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Peer::TArgs A;
+    if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_glut");
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
+    glutInitWindowSize(A.Width, A.Height);
+    glutInitWindowPosition(0, 0);
+    glutCreateWindow("freeglut peer");
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    Peer::SetUpScene(A.Width, A.Height, View);
+    LoadTextures();
+    glutDisplayFunc(Display);
+    glutReshapeFunc(Reshape);
+    glutMouseFunc(Mouse);
+    glutMotionFunc(Motion);
+
+    if (A.Frames) {
+        glutMainLoopEvent();
+        View.Fix();
+        return Bench::RunFrames(
+            A.N, A.Width, A.Height, [] { glutMainLoopEvent(); }, Display);
+    }
+    View.Spinning = true;
+    glutTimerFunc(10, Timer, 0);
+    glutMainLoop();
+    return 0;
+}

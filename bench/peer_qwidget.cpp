@@ -1,0 +1,92 @@
+// Peer: the demo's frame in Qt Widgets, as a Qt developer would write this view: a QApplication
+// with a QOpenGLWidget as the window, drawing in paintGL; input and a 10 ms QTimer call update().
+// Modes and output as in PeerView.h (the frame runs repaint the widget, which paints and
+// presents at once).
+#include <QApplication>
+#include <QOpenGLWidget>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QWindow>
+
+#include "BareFormat.h"
+#include "FrameRuns.h"
+#include "PeerQt.h"
+
+namespace {
+
+class TView : public QOpenGLWidget {
+public:
+    Peer::TView View;
+
+    TView() {
+        setWindowTitle(QStringLiteral("QOpenGLWidget peer"));
+        Timer.setTimerType(Qt::PreciseTimer);
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            View.Tick();
+            update();
+        });
+        QObject::connect(this, &QOpenGLWidget::frameSwapped, [this] { Swapped = true; });
+    }
+    void Spin() {
+        View.Spinning = true;
+        Timer.start();
+    }
+    // A frame now: repaint, then the loop run until the window's composition has been presented
+    // (Qt defers it to the window's next update request).
+    void PaintNow() {
+        Swapped = false;
+        repaint();
+        while (!Swapped) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+protected:
+    void initializeGL() override {
+        Peer::SetUpScene(width(), height(), View);
+        Peer::LoadTexturesQt();
+    }
+    void resizeGL(int W, int H) override {
+        const qreal Ratio = devicePixelRatio();
+        Bare::SetProjection(static_cast<int>(W * Ratio), static_cast<int>(H * Ratio), 0.5f);
+    }
+    void paintGL() override { Bare::Frame(View.Shown()); }
+    void mousePressEvent(QMouseEvent* E) override {
+        Peer::PressQt(View, E);
+        Timer.stop();
+    }
+    void mouseMoveEvent(QMouseEvent* E) override {
+        if (Peer::MoveQt(View, E)) update();
+    }
+    void mouseReleaseEvent(QMouseEvent* E) override {
+        Peer::ReleaseQt(View, E);
+        if (View.Spinning) Timer.start();
+    }
+
+private:
+    QTimer Timer;
+    bool Swapped = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Peer::TArgs A;
+    if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_qwidget");
+    QSurfaceFormat::setDefaultFormat(Bench::BareFormat());
+    QApplication App(argc, argv);
+    TView View;
+    View.move(0, 0);
+    View.resize(A.Width, A.Height);
+    View.show();
+    if (!A.Frames) {
+        View.Spin();
+        return QApplication::exec();
+    }
+    while (!View.isValid() || !View.windowHandle() || !View.windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    View.View.Fix();
+    return Bench::RunFrames(
+        A.N, [] { QApplication::processEvents(); }, [&View] { View.PaintNow(); },
+        [&View] { return Peer::ImageMeanQt(View.grabFramebuffer()); });
+}
