@@ -24,7 +24,14 @@ deadline=$((SECONDS + 120))
 until win=$(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Kadrant, OpenGL' 2>/dev/null | head -n1) &&
   [ -n "$win" ]; do
   program_alive || fail "the demo ended during start-up: $(program_log_tail)"
-  box=$(other_window) && fail "with KADRANT_TEST_FAIL set the demo showed a box ($(xdotool getwindowname "$box"))"
+  # The main window itself may have come up since the look-up above: only another one is a box.
+  if box=$(other_window); then
+    name=$(xdotool getwindowname "$box" 2>/dev/null)
+    case "$name" in
+      "Kadrant, OpenGL"*) ;;
+      *) fail "with KADRANT_TEST_FAIL set the demo showed a box ($name)" ;;
+    esac
+  fi
   [ $SECONDS -lt $deadline ] || fail "with KADRANT_TEST_FAIL set the demo's window never showed"
   sleep 0.2
 done
