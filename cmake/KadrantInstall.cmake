@@ -41,17 +41,8 @@ set(KADRANT_DEMO_EXEC_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kadrant")
 # ---------------------------------------------------------------------------------------------
 # Libraries, the converter and the headers
 
-set(kadrant_export_targets kadrant_platform_core kadrant_platform kadrant_platform_main kadrant_framework
-    kadrant_formconv)
-foreach(target IN LISTS kadrant_export_targets)
-  string(REGEX REPLACE "^kadrant_" "" export_name "${target}")
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
-endforeach()
-
-install(TARGETS ${kadrant_export_targets} EXPORT KadrantTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT dev)
+include(KadrantPackage)
+kadrant_install_targets("${CMAKE_INSTALL_LIBDIR}" "${CMAKE_INSTALL_BINDIR}" dev)
 # install/strip strips programs only. Static libraries lose their debugging information the way
 # Debian's own packages do (dh_strip's options), when the install strips.
 if(CMAKE_STRIP)
@@ -75,7 +66,6 @@ install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/K
 # ---------------------------------------------------------------------------------------------
 # CMake package (KadrantPackage.cmake); it finds the system's libjpeg.
 
-include(KadrantPackage)
 kadrant_install_package("${KADRANT_CMAKE_DIR}" dev OFF)
 
 # ---------------------------------------------------------------------------------------------

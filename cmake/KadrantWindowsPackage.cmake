@@ -45,15 +45,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt C
 # ---------------------------------------------------------------------------------------------
 # The SDK: libraries, headers, the converter and the CMake package
 
-set(kadrant_export_targets kadrant_platform_core kadrant_platform kadrant_platform_main kadrant_framework
-    kadrant_formconv)
-foreach(target IN LISTS kadrant_export_targets)
-  string(REGEX REPLACE "^kadrant_" "" export_name "${target}")
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
-endforeach()
-install(TARGETS ${kadrant_export_targets} EXPORT KadrantTargets
-  ARCHIVE DESTINATION lib COMPONENT sdk
-  RUNTIME DESTINATION bin COMPONENT sdk)
+include(KadrantPackage)
+kadrant_install_targets(lib bin sdk)
 install(FILES ${KADRANT_PLATFORM_PUBLIC_HEADERS} DESTINATION include/kadrant/platform COMPONENT sdk)
 install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/KadrantVersion.h"
         DESTINATION include/kadrant COMPONENT sdk)
@@ -84,7 +77,6 @@ endif()
 
 # The CMake package (KadrantPackage.cmake), importing the libjpeg beside it.
 set(KADRANT_CMAKE_DIR lib/cmake/Kadrant)
-include(KadrantPackage)
 kadrant_install_package("${KADRANT_CMAKE_DIR}" sdk ON)
 
 # The toolchain file: the tree's own for this architecture, with the SDK as the place its
