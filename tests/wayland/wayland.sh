@@ -328,7 +328,9 @@ wait_change "$work/zoomed.png" "$work/panned.png" || fail "a right drag changed 
 wait_still "$work/panned.png"
 side_after=$(right_minus_left "$work/panned.png")
 note "a right drag: lit right minus left $side_before before, $side_after after"
-awk -v a="$side_before" -v b="$side_after" 'BEGIN{exit !(b > a + 0.05)}' ||
+# How far it slides depends on how many of the motions reach the window after the press (on a
+# loaded machine the first ones may come before it): the direction is what is checked.
+awk -v a="$side_before" -v b="$side_after" 'BEGIN{exit !(b > a + 0.01)}' ||
   fail "a right drag to the right did not slide the scene to the right (right minus left $side_before, then $side_after)"
 cp "$work/panned.png" "$work/zoomed.png"
 
