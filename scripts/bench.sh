@@ -5,7 +5,7 @@
 # window; then the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the
 # tables of medians and ratios (docs/PERFORMANCE.md explains them) and writes them, with the plot
 # of frame cost against pixel count (frame-cost.svg), to build-bench/results.
-#   bash scripts/bench.sh           the full run (about 30 minutes)
+#   bash scripts/bench.sh           the full run (about 20 minutes)
 #   bash scripts/bench.sh --quick   a tiny version of each; checks that every run works, no times
 # Any further arguments go to the driver, e.g. --only frame,texture or --rounds 9 (--only
 # without "wine" leaves the Wine runs out; --only wine runs them alone).
