@@ -258,7 +258,8 @@ struct TPoint {
 };
 std::vector<TPoint> Plot;
 
-// Frame cost against pixel count, one line per program, as an SVG picture.
+// Frame cost against pixel count, one line per program, as an ImageMagick drawing (MVG), which
+// scripts/bench.sh turns into a PNG picture (convert mvg:FILE frame-cost.png).
 void WritePlot(const std::string& Path) {
     if (Path.empty() || Plot.empty()) return;
     const double W = 760, H = 460, L = 70, R = 230, T = 30, B = 60;
@@ -277,48 +278,53 @@ void WritePlot(const std::string& Path) {
         Fail("cannot write " + Path);
         return;
     }
-    std::fprintf(F,
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-                 "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" "
-                 "fill=\"white\"/>\n",
-                 W, H);
-    for (double V = 0; V <= MaxY + 1e-9; V += StepY)
-        std::fprintf(F,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
-                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%.0f</text>\n",
-                     L, Y(V), W - R, Y(V), L - 6, Y(V) + 4, V);
-    for (double V = 0; V <= MaxX + 1e-9; V += 1)
-        std::fprintf(F,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>"
-                     "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%.0f</text>\n",
-                     X(V), T, X(V), H - B, X(V), H - B + 16, V);
-    std::fprintf(F,
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">pixels (millions): 870x500, "
-                 "1920x1080, 3840x2160</text>\n<text transform=\"translate(18 %.1f) rotate(-90)\" "
-                 "text-anchor=\"middle\">frame cost (ms, median)</text>\n",
-                 (L + W - R) / 2, H - 18, (T + H - B) / 2);
+    std::fprintf(F, "viewbox 0 0 %.0f %.0f\nfill white rectangle 0,0 %.0f,%.0f\nfont-size 12\n", W, H, W, H);
+    // A line, and a label in black without an outline.
+    auto Line = [&](double X1, double Y1, double X2, double Y2, const char* Colour, double Width) {
+        std::fprintf(F, "stroke '%s' stroke-width %.1f fill none line %.1f,%.1f %.1f,%.1f\n", Colour, Width,
+                     X1, Y1, X2, Y2);
+    };
+    auto Label = [&](double Lx, double Ly, const char* Anchor, const std::string& Text) {
+        std::fprintf(F, "stroke none fill black text-anchor %s text %.1f,%.1f '%s'\n", Anchor, Lx, Ly,
+                     Text.c_str());
+    };
+    char Number[32];
+    for (double V = 0; V <= MaxY + 1e-9; V += StepY) {
+        Line(L, Y(V), W - R, Y(V), "#dddddd", 1);
+        std::snprintf(Number, sizeof Number, "%.0f", V);
+        Label(L - 6, Y(V) + 4, "end", Number);
+    }
+    for (double V = 0; V <= MaxX + 1e-9; V += 1) {
+        Line(X(V), T, X(V), H - B, "#dddddd", 1);
+        std::snprintf(Number, sizeof Number, "%.0f", V);
+        Label(X(V), H - B + 16, "middle", Number);
+    }
+    Label((L + W - R) / 2, H - 18, "middle", "pixels (millions): 870x500, 1920x1080, 3840x2160");
+    std::fprintf(F, "push graphic-context\ntranslate 18,%.1f rotate -90\n", (T + H - B) / 2);
+    Label(0, 0, "middle", "frame cost (ms, median)");
+    std::fprintf(F, "pop graphic-context\n");
     const char* Colours[] = {"#d62728", "#7f7f7f", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf"};
     const std::vector<TProgram> All = Programs();
     for (size_t p = 0; p < All.size(); ++p) {
+        const char* Colour = Colours[p % 7];
         std::string Points;
         for (const TPoint& P : Plot)
             if (P.Program == p && !std::isnan(P.Ms)) {
                 char Text[64];
-                std::snprintf(Text, sizeof Text, "%.1f,%.1f ", X(P.Pixels / 1e6), Y(P.Ms));
+                std::snprintf(Text, sizeof Text, " %.1f,%.1f", X(P.Pixels / 1e6), Y(P.Ms));
                 Points += Text;
-                std::fprintf(F, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>\n", X(P.Pixels / 1e6),
-                             Y(P.Ms), Colours[p % 7]);
             }
-        std::fprintf(F, "<polyline points=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"%s\"/>\n",
-                     Points.c_str(), Colours[p % 7], p == 0 ? "2.5" : "1.5");
+        if (!Points.empty())
+            std::fprintf(F, "stroke '%s' stroke-width %s fill none polyline%s\n", Colour,
+                         p == 0 ? "2.5" : "1.5", Points.c_str());
+        for (const TPoint& P : Plot)
+            if (P.Program == p && !std::isnan(P.Ms))
+                std::fprintf(F, "stroke none fill '%s' circle %.1f,%.1f %.1f,%.1f\n", Colour,
+                             X(P.Pixels / 1e6), Y(P.Ms), X(P.Pixels / 1e6) + 3, Y(P.Ms));
         const double Ly = T + 10 + 20 * static_cast<double>(p);
-        std::fprintf(F,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-                     "stroke-width=\"2.5\"/><text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
-                     W - R + 20, Ly, W - R + 45, Ly, Colours[p % 7], W - R + 52, Ly + 4,
-                     All[p].Label.c_str());
+        Line(W - R + 20, Ly, W - R + 45, Ly, Colour, 2.5);
+        Label(W - R + 52, Ly + 4, "start", All[p].Label);
     }
-    std::fprintf(F, "</svg>\n");
     std::fclose(F);
 }
 

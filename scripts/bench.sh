@@ -4,7 +4,7 @@
 # SDL2_image, TurboJPEG) alternately, in an X server of its own big enough for a 3840 x 2160
 # window; then the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the
 # tables of medians and ratios (docs/PERFORMANCE.md explains them) and writes them, with the plot
-# of frame cost against pixel count (frame-cost.svg), to build-bench/results.
+# of frame cost against pixel count (frame-cost.png), to build-bench/results.
 #   bash scripts/bench.sh           the full run (about 20 minutes)
 #   bash scripts/bench.sh --quick   a tiny version of each; checks that every run works, no times
 # Any further arguments go to the driver, e.g. --only frame,texture or --rounds 9 (--only
@@ -55,7 +55,11 @@ tests/run-in-x.sh --size 3840x2160 -- bash -c '
   wineserver -k 2>/dev/null || true
   exit $s' bench "${wine_args[*]:-}" \
   build-bench/bench/kadrant_bench --bin build-bench/bench --demo build-bench/demo/testable/kadrant \
-  --textures build-bench/demo/testable --work "$work" --plot "$results/frame-cost.svg" \
+  --textures build-bench/demo/testable --work "$work" --plot "$results/frame-cost.mvg" \
   "${wine_args[@]}" "$@" | tee "$results/tables.md" || status=1
 echo "bench: load at the end $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$results/machine.txt"
+# The plot, drawn by ImageMagick from the driver's drawing.
+if [ -f "$results/frame-cost.mvg" ]; then
+  convert "mvg:$results/frame-cost.mvg" "$results/frame-cost.png" || { echo "bench: the plot was not drawn" >&2; status=1; }
+fi
 exit $status
