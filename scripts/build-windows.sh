@@ -23,11 +23,8 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-case "$arch" in
-  x86_64) default_build=build-windows ;;
-  i686) default_build=build-windows-i686 ;;
-  *) echo "build-windows: no such architecture '$arch' (x86_64 or i686)" >&2; exit 2 ;;
-esac
+. scripts/lib/windows-arch.sh
+default_build=$(windows_build_folder "$arch" build-windows) || exit 2
 build=${1:-$default_build}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)

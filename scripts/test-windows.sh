@@ -20,11 +20,8 @@ case "${1:-}" in
   --arch) arch=${2:-}; shift 2 || shift ;;
   --arch=*) arch=${1#--arch=}; shift ;;
 esac
-case "$arch" in
-  x86_64) default_build=build-windows ;;
-  i686) default_build=build-windows-i686 ;;
-  *) echo "test-windows: no such architecture '$arch' (x86_64 or i686)" >&2; exit 2 ;;
-esac
+. scripts/lib/windows-arch.sh
+default_build=$(windows_build_folder "$arch" test-windows) || exit 2
 build=${1:-$default_build}
 linux_build=${2:-build}
 bash scripts/build-windows.sh --arch "$arch" "$build" || { echo "test-windows: the Windows build ($arch) failed" >&2; exit 1; }
