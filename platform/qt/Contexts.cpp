@@ -7,7 +7,8 @@
 // against it: format 1 is that format, 0 means it cannot give what was asked for (colour
 // index, no OpenGL, stereo, alpha, accumulation or auxiliary buffers, or more bits than the
 // window got). A request without PFD_DOUBLEBUFFER still gets a double-buffered window.
-// Contexts are compatibility-profile contexts, so OpenGL 1.1 calls work.
+// Contexts are compatibility-profile contexts, so OpenGL 1.1 calls work. On X they are GLX
+// contexts on a connection of the backend's own (GlxSupport.cpp says why); elsewhere Qt's.
 //
 // On Wayland a compositor that draws no title bars (weston) leaves the title bar to Qt, which
 // then has the program draw into an offscreen buffer of the client's size and puts title bar
@@ -18,13 +19,22 @@
 // the loop dispatches an event, after each swap and after the program's own resizes.
 #include <GL/gl.h>
 
+#include <cstdlib>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
 #include "qt/QtBackend.h"
 
+// A context of GLX on the backend's own X connection (GlxSupport.cpp) where the program is on
+// X, Qt's QOpenGLContext elsewhere (Wayland).
 struct TRenderContext {
     QOpenGLContext Context;
+    void* Glx = nullptr;
     bool MadeCurrent = false;
 };
 
@@ -60,7 +70,7 @@ void RenewCurrentContext() {
     if (!Window->handle()) return;
     bool FormWindow = false;
     for (const TDeviceContext* DC : State.DeviceContexts)
-        if (DC->Window == Window && DC->Context == Current) FormWindow = true;
+        if (DC->Window == Window && DC->Context && &DC->Context->Context == Current) FormWindow = true;
     if (!FormWindow) return;
     State.RenewingContext = true;
     Current->makeCurrent(Window);
@@ -84,6 +94,24 @@ void RenewBeforeEvents() {
     if (State.RenewFilter || !QCoreApplication::instance()) return;
     State.RenewFilter = new TRenewBeforeEvents;
     QCoreApplication::instance()->installEventFilter(State.RenewFilter);
+}
+
+// A software driver (llvmpipe) allocates each frame's command storage on the heap and frees it
+// when the frame is done. With glibc's defaults the freed top of the heap goes back to the
+// system after every frame and is faulted in again, page by page, by the next one: at
+// 3840 x 2160 some 160 page faults a frame, a tenth of its time. Up to 32 MB of free heap is
+// kept instead, once the first context exists; memory the program never used is not taken.
+// A trim threshold the user chose (MALLOC_TRIM_THRESHOLD_, GLIBC_TUNABLES) stays.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+    static bool Done = false;
+    if (Done) return;
+    Done = true;
+    const char* Tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || (Tunables && std::strstr(Tunables, "trim_threshold")))
+        return;
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 }  // namespace
@@ -120,9 +148,14 @@ TDeviceContext* TQtFormWindow::DeviceContext() {
 }
 
 void ForgetDeviceContext(TDeviceContext* DeviceContext) {
+    TQtBackendState& State = QtBackend();
+    if (State.CurrentGlxWindow == DeviceContext->Window) {
+        Glx::DoneCurrent();
+        State.CurrentGlxWindow = nullptr;
+    }
     QOpenGLContext* Current = QOpenGLContext::currentContext();
     if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
-    QtBackend().DeviceContexts.erase(DeviceContext);
+    State.DeviceContexts.erase(DeviceContext);
 }
 
 HDC GetDC(HWND Window) {
@@ -175,16 +208,27 @@ HGLRC wglCreateContext(HDC DeviceContext) {
     // As on Win32, a device context without a pixel format gets no context.
     if (!DC || DC->PixelFormat == 0) return nullptr;
     auto RC = std::make_unique<TRenderContext>();
-    QSurfaceFormat Format = DC->Window->format();
-    Format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    RC->Context.setFormat(Format);
-    if (!RC->Context.create()) return nullptr;
+    if (Glx::Available()) {
+        RC->Glx = Glx::CreateContext(DC->Window->winId());
+        if (!RC->Glx) return nullptr;
+    } else {
+        QSurfaceFormat Format = DC->Window->format();
+        Format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        RC->Context.setFormat(Format);
+        if (!RC->Context.create()) return nullptr;
+    }
+    KeepFrameMemory();
     QtBackend().RenderContexts.insert(RC.get());
     return reinterpret_cast<HGLRC>(RC.release());
 }
 
 BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
+    TQtBackendState& State = QtBackend();
     if (!Context) {
+        if (State.CurrentGlxWindow) {
+            Glx::DoneCurrent();
+            State.CurrentGlxWindow = nullptr;
+        }
         if (QOpenGLContext* Current = QOpenGLContext::currentContext()) Current->doneCurrent();
         return TRUE;
     }
@@ -194,8 +238,13 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
     const bool First = !RC->MadeCurrent;
     RC->MadeCurrent = true;
     if (Core::SetupCallFails(Core::TSetupCall::wglMakeCurrent, First)) return FALSE;
-    if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
-    DC->Context = &RC->Context;
+    if (RC->Glx) {
+        if (!Glx::MakeCurrent(DC->Window->winId(), RC->Glx)) return FALSE;
+        State.CurrentGlxWindow = DC->Window;
+    } else {
+        if (!RC->Context.makeCurrent(DC->Window)) return FALSE;
+    }
+    DC->Context = RC;
     if (FramesNeedMakeCurrent()) RenewBeforeEvents();
     // A window larger than the driver can render into fails inside the driver (llvmpipe runs
     // out of memory at 32767 x 32767); the window may grow only as far as a viewport can.
@@ -212,10 +261,16 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
 BOOL wglDeleteContext(HGLRC Context) {
     TRenderContext* RC = Valid(Context);
     if (!RC) return FALSE;
-    if (QOpenGLContext::currentContext() == &RC->Context) RC->Context.doneCurrent();
-    for (TDeviceContext* DC : QtBackend().DeviceContexts)
-        if (DC->Context == &RC->Context) DC->Context = nullptr;
-    QtBackend().RenderContexts.erase(RC);
+    TQtBackendState& State = QtBackend();
+    if (RC->Glx) {
+        if (Glx::CurrentContext() == RC->Glx) State.CurrentGlxWindow = nullptr;
+        Glx::DestroyContext(RC->Glx);
+    } else if (QOpenGLContext::currentContext() == &RC->Context) {
+        RC->Context.doneCurrent();
+    }
+    for (TDeviceContext* DC : State.DeviceContexts)
+        if (DC->Context == RC) DC->Context = nullptr;
+    State.RenderContexts.erase(RC);
     delete RC;
     return TRUE;
 }
@@ -223,8 +278,18 @@ BOOL wglDeleteContext(HGLRC Context) {
 BOOL SwapBuffers(HDC DeviceContext) {
     TDeviceContext* DC = Valid(DeviceContext);
     if (!DC) return FALSE;
+    TQtBackendState& State = QtBackend();
+    if (State.CurrentGlxWindow == DC->Window || (DC->Context && DC->Context->Glx)) {
+        // A window that is not on screen has nothing to present to.
+        if (!DC->Window->isExposed()) {
+            if (State.CurrentGlxWindow == DC->Window) glFlush();
+            return TRUE;
+        }
+        Glx::Swap(DC->Window->winId());
+        return TRUE;
+    }
     QOpenGLContext* Context = QOpenGLContext::currentContext();
-    if (!Context || Context->surface() != DC->Window) Context = DC->Context;
+    if (!Context || Context->surface() != DC->Window) Context = DC->Context ? &DC->Context->Context : nullptr;
     if (!Context) return FALSE;
     // A window that is not on screen has nothing to present to (and Qt would warn).
     if (!DC->Window->isExposed()) {

@@ -47,6 +47,8 @@ struct TQtBackendState {
     // Contexts.cpp: the live device and rendering contexts; a handle is valid when it is here.
     std::set<TDeviceContext*> DeviceContexts;
     std::set<TRenderContext*> RenderContexts;
+    // On X: the window that a GLX context is current on, if any.
+    TQtFormWindow* CurrentGlxWindow = nullptr;
     // In a Wayland session: the filter that makes the current context current again on its
     // window before events are dispatched, and whether that is being done now.
     QObject* RenewFilter = nullptr;
@@ -67,7 +69,7 @@ struct TDeviceContext {
     TQtFormWindow* Window = nullptr;
     int PixelFormat = 0;
     // The context last made current on this window, for SwapBuffers.
-    QOpenGLContext* Context = nullptr;
+    TRenderContext* Context = nullptr;
 };
 
 // The one place where Qt's events become window messages. Every message a form window sends
@@ -194,3 +196,16 @@ bool MapIfIconic(unsigned long Window);
 // bottom, in device pixels); false when it has told none.
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);
 }  // namespace X11
+
+// GLX contexts on the backend's own X connection (GlxSupport.cpp); Available is false when not
+// on X or without GLX 1.3, and the rest then do nothing.
+namespace Glx {
+bool Available();
+// A compatibility-profile context for the window's visual; null when none can be made.
+void* CreateContext(unsigned long Window);
+bool MakeCurrent(unsigned long Window, void* Context);
+void DoneCurrent();
+void* CurrentContext();
+void Swap(unsigned long Window);
+void DestroyContext(void* Context);
+}  // namespace Glx
