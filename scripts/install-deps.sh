@@ -8,7 +8,7 @@ set -eu
 run_packages=(
   # building the demo
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev
+  qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev libxi-dev
   # running it: Mesa's OpenGL, and for a machine without a display an X server of its own
   libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool fonts-dejavu-core
   # and in a Wayland session, Qt's Wayland platform plugin

@@ -158,6 +158,7 @@ void ExitLoop() {
 void ProcessEvents(int Milliseconds) {
     if (Milliseconds <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Pointer::Drain();
         return;
     }
     QEventLoop Loop;

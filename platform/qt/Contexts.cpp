@@ -8,7 +8,7 @@
 // index, no OpenGL, stereo, alpha, accumulation or auxiliary buffers, or more bits than the
 // window got). A request without PFD_DOUBLEBUFFER still gets a double-buffered window.
 // Contexts are compatibility-profile contexts, so OpenGL 1.1 calls work. On X they are GLX
-// contexts on a connection of the backend's own (GlxSupport.cpp says why); elsewhere Qt's.
+// contexts on a connection of the backend's own (X11Connection.cpp says why); elsewhere Qt's.
 //
 // On Wayland a compositor that draws no title bars (weston) leaves the title bar to Qt, which
 // then has the program draw into an offscreen buffer of the client's size and puts title bar
@@ -30,7 +30,7 @@
 
 #include "qt/QtBackend.h"
 
-// A context of GLX on the backend's own X connection (GlxSupport.cpp) where the program is on
+// A context of GLX on the backend's own X connection (X11Connection.cpp) where the program is on
 // X, Qt's QOpenGLContext elsewhere (Wayland).
 struct TRenderContext {
     QOpenGLContext Context;

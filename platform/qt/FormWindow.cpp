@@ -26,6 +26,7 @@ TQtFormWindow::TQtFormWindow(TForm* Form) : QWindow(), TFormWindow(Form), FTrans
 }
 
 TQtFormWindow::~TQtFormWindow() {
+    Pointer::Forget(this);
     if (FDeviceContext) ForgetDeviceContext(FDeviceContext.get());
 }
 
@@ -42,6 +43,7 @@ void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiS
     // reports its margins.
     resize(std::max(1, ToLogical(FOuterWidth, Ratio)), std::max(1, ToLogical(FOuterHeight, Ratio)));
     create();
+    Pointer::Take(this);
     FTranslator.Created();
 }
 

@@ -13,6 +13,9 @@ if(NOT DEFINED OpenGL_GL_PREFERENCE)
 endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(X11 REQUIRED)
+if(NOT TARGET X11::Xi)
+  message(FATAL_ERROR "libXi not found (Debian: libxi-dev)")
+endif()
 
 get_target_property(kadrant_rcc Qt6::rcc IMPORTED_LOCATION)
 if(NOT kadrant_rcc)
@@ -23,9 +26,9 @@ endif()
 set_property(GLOBAL PROPERTY KADRANT_QT_RCC "${kadrant_rcc}")
 
 # What the pkg-config file (cmake/kadrant.pc.in) says of this backend.
-set(KADRANT_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core gl glu x11")
+set(KADRANT_PC_REQUIRES "Qt6Widgets Qt6Gui Qt6Core gl glu x11 xi")
 # The Debian -dev packages of the libraries this backend's static library needs.
-set(KADRANT_DEB_BACKEND_DEV_DEPENDS "qt6-base-dev, libgl-dev, libglu1-mesa-dev, libx11-dev")
+set(KADRANT_DEB_BACKEND_DEV_DEPENDS "qt6-base-dev, libgl-dev, libglu1-mesa-dev, libx11-dev, libxi-dev")
 set(KADRANT_PC_FORMS "with Qt's rcc (in pkg-config --variable=libexecdir Qt6Core) as the resource \":/forms/<CLASS>\"")
 
 # kadrant_qt_resource(<target> <name> <prefix> <alias> <file> [<alias> <file>...]): a resource

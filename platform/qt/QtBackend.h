@@ -197,7 +197,7 @@ bool MapIfIconic(unsigned long Window);
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);
 }  // namespace X11
 
-// GLX contexts on the backend's own X connection (GlxSupport.cpp); Available is false when not
+// GLX contexts on the backend's own X connection (X11Connection.cpp); Available is false when not
 // on X or without GLX 1.3, and the rest then do nothing.
 namespace Glx {
 bool Available();
@@ -209,3 +209,13 @@ void* CurrentContext();
 void Swap(unsigned long Window);
 void DestroyContext(void* Context);
 }  // namespace Glx
+
+// The form windows' pointer input on the backend's own X connection (X11Connection.cpp); on
+// other platforms, or where another client has the window's presses, it stays with Qt.
+namespace Pointer {
+// Takes the window's buttons, moves and wheel from Qt, once its native window exists.
+void Take(TQtFormWindow* Window);
+void Forget(TQtFormWindow* Window);
+// Delivers what the connection has now (ProcessMessages, which does not wait for the socket).
+void Drain();
+}  // namespace Pointer

@@ -38,7 +38,7 @@ has_dep() { case ", $1," in *", $2,"* | *", $2 ("*) return 0 ;; esac; return 1; 
 [ "$(field "$dev_deb" Section)" = libdevel ] || fail "libkadrant-dev: Section is '$(field "$dev_deb" Section)'"
 [ "$(field "$dev_deb" Architecture)" = "$arch" ] || fail "libkadrant-dev: Architecture is '$(field "$dev_deb" Architecture)'"
 depends=$(field "$dev_deb" Depends)
-for dep in qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev libc6 libstdc++6; do
+for dep in qt6-base-dev libgl-dev libglu1-mesa-dev libjpeg62-turbo-dev libx11-dev libxi-dev libc6 libstdc++6; do
   has_dep "$depends" "$dep" || fail "libkadrant-dev: Depends ($depends) lacks $dep"
 done
 dpkg-deb -c "$dev_deb" | awk '{print $6}' >"$work/dev.list"
