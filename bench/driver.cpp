@@ -336,7 +336,9 @@ struct TSize {
 
 std::vector<TSize> Sizes() {
     if (Options.Quick) return {{870, 500, 3}, {1920, 1080, 2}, {3840, 2160, 2}};
-    return {{870, 500, 300}, {1920, 1080, 120}, {3840, 2160, 40}};
+    // About 0.75 s of frames a run at each size. A run's median is steady; what moves is the
+    // process (where its memory and threads land), so the frame runs take twice the rounds.
+    return {{870, 500, 500}, {1920, 1080, 200}, {3840, 2160, 75}};
 }
 
 std::string SizeText(const TSize& S, const char* Before) {
@@ -347,7 +349,7 @@ std::string SizeText(const TSize& S, const char* Before) {
 
 void FrameCost() {
     const std::vector<TProgram> All = Programs();
-    const int Rounds = Options.Quick ? 1 : Options.Rounds;
+    const int Rounds = Options.Quick ? 1 : 2 * Options.Rounds;
     double FirstOurs = NAN, FirstPixels = 0;
     for (const TSize& S : Sizes()) {
         // Ms[p][r]: program p's median frame in round r; every round runs each program once.
@@ -355,8 +357,11 @@ void FrameCost() {
         const std::vector<std::string> Args = {"--frames", std::to_string(S.W), std::to_string(S.H),
                                                std::to_string(S.Frames)};
         for (int r = 0; r < Rounds; ++r) {
-            double OurImage = NAN;
-            for (size_t p = 0; p < All.size(); ++p) {
+            // Each round starts with the next program, so that none always runs first or after
+            // the same one; the pictures are compared once the round is in.
+            std::vector<double> Images(All.size(), NAN);
+            for (size_t k = 0; k < All.size(); ++k) {
+                const size_t p = (k + static_cast<size_t>(r)) % All.size();
                 ResetShared();
                 std::vector<std::string> Argv = Args;
                 Argv.insert(Argv.begin(), All[p].Binary);
@@ -370,18 +375,20 @@ void FrameCost() {
                     Fail(Argv[0] + ": fewer frames presented than timed");
                     continue;
                 }
-                // Every program must draw our picture (the mean of its bytes, read back).
-                if (p == 0) OurImage = V["image_mean"];
-                if (p > 0 && !std::isnan(OurImage) && std::fabs(V["image_mean"] - OurImage) > 0.05) {
+                Images[p] = V["image_mean"];
+                Ms[p][r] = V["frame_ms"];
+            }
+            // Every program must draw our picture (the mean of its bytes, read back).
+            for (size_t p = 1; p < All.size(); ++p)
+                if (!std::isnan(Images[0]) && !std::isnan(Images[p]) &&
+                    std::fabs(Images[p] - Images[0]) > 0.05) {
                     char Message[200];
                     std::snprintf(Message, sizeof Message,
                                   "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)", S.W,
-                                  S.H, All[p].Label.c_str(), V["image_mean"], OurImage);
+                                  S.H, All[p].Label.c_str(), Images[p], Images[0]);
                     Fail(Message);
-                    continue;
+                    Ms[p][r] = NAN;
                 }
-                Ms[p][r] = V["frame_ms"];
-            }
         }
         auto Good = [](const std::vector<double>& V) {
             std::vector<double> G;
