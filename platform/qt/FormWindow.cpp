@@ -19,7 +19,9 @@ TWindowState FromQt(Qt::WindowState State) {
 }  // namespace
 
 TQtFormWindow::TQtFormWindow(TForm* Form) : QWindow(), TFormWindow(Form), FTranslator(this) {
-    setSurfaceType(QSurface::OpenGLSurface);
+    // On X the backend draws with GLX itself (X11Connection.cpp); a window of the default
+    // visual leaves Qt's own OpenGL support unloaded.
+    setSurfaceType(Glx::DefaultVisualDraws() ? QSurface::RasterSurface : QSurface::OpenGLSurface);
     setFormat(FormWindowFormat());
     connect(this, &QWindow::windowStateChanged, this,
             [this](Qt::WindowState State) { FTranslator.StateChanged(FromQt(State)); });

@@ -201,6 +201,9 @@ bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bo
 // on X or without GLX 1.3, and the rest then do nothing.
 namespace Glx {
 bool Available();
+// Whether the screen's default visual can be drawn into as the form windows' format asks (its
+// windows then need nothing of Qt's OpenGL support).
+bool DefaultVisualDraws();
 // A compatibility-profile context for the window's visual; null when none can be made.
 void* CreateContext(unsigned long Window);
 bool MakeCurrent(unsigned long Window, void* Context);

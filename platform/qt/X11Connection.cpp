@@ -8,8 +8,10 @@
 // there too and passed on. Each hand-over wakes a sleeping thread: some 0.1 ms a frame, and as
 // much from the pointer's move to the frame it causes. On this connection, which only the
 // program's thread reads, neither is handed over.
-// - Contexts: GLX contexts for the visual that Qt chose for the form window (an OpenGL
-//   surface), drawing into Qt's window.
+// - Contexts: GLX contexts drawing into Qt's window. The window is a plain one of the screen's
+//   default visual when that visual can be drawn into with a depth and a stencil buffer, so
+//   that Qt never loads its own OpenGL support (a second start of the driver, some 16 ms);
+//   otherwise it is an OpenGL surface, of the visual that Qt chooses for it.
 // - Pointer: the form windows' buttons, moves and wheel come here instead of to Qt (the X server
 //   gives a window's button presses to one client only, and the drag that follows to that
 //   client alone). They become the same Qt events that Qt would have made and go to the form
@@ -96,14 +98,12 @@ int Attribute(Display* Dpy, GLXFBConfig Config, int Name) {
     return Value;
 }
 
-// The configuration of the window's visual that fits the form windows' format best: double
-// buffered RGBA for windows, then the fewest extras (accumulation, multisampling, alpha).
-GLXFBConfig ConfigOfWindow(Display* Dpy, Window W) {
-    XWindowAttributes Attributes{};
-    if (!XGetWindowAttributes(Dpy, W, &Attributes) || !Attributes.visual) return nullptr;
-    const VisualID Visual = XVisualIDFromVisual(Attributes.visual);
+// The configuration of the visual that fits the form windows' format best: double-buffered
+// RGBA for windows with 24 depth and 8 stencil bits, then the fewest extras (accumulation,
+// multisampling, alpha); null when the visual has none such.
+GLXFBConfig ConfigOfVisual(Display* Dpy, int Screen, VisualID Visual) {
     int Count = 0;
-    GLXFBConfig* Configs = glXGetFBConfigs(Dpy, XScreenNumberOfScreen(Attributes.screen), &Count);
+    GLXFBConfig* Configs = glXGetFBConfigs(Dpy, Screen, &Count);
     GLXFBConfig Best = nullptr;
     int BestExtras = 0;
     for (int I = 0; I < Count; ++I) {
@@ -125,12 +125,29 @@ GLXFBConfig ConfigOfWindow(Display* Dpy, Window W) {
     return Best;
 }
 
+GLXFBConfig ConfigOfWindow(Display* Dpy, Window W) {
+    XWindowAttributes Attributes{};
+    if (!XGetWindowAttributes(Dpy, W, &Attributes) || !Attributes.visual) return nullptr;
+    return ConfigOfVisual(Dpy, XScreenNumberOfScreen(Attributes.screen),
+                          XVisualIDFromVisual(Attributes.visual));
+}
+
 }  // namespace
 
 namespace Glx {
 
 bool Available() {
     return Open() != nullptr && HasGlx;
+}
+
+bool DefaultVisualDraws() {
+    static const bool Draws = [] {
+        Display* Dpy = Open();
+        if (!Dpy || !HasGlx) return false;
+        const int Screen = DefaultScreen(Dpy);
+        return ConfigOfVisual(Dpy, Screen, XVisualIDFromVisual(DefaultVisual(Dpy, Screen))) != nullptr;
+    }();
+    return Draws;
 }
 
 void* CreateContext(unsigned long WindowId) {
