@@ -220,4 +220,31 @@ TEST_F(Input, AModalBoxKeepsInputAwayFromTheFormItBlocks) {
     }
 }
 
+// A box that opens while the left button is held blocks the form, but the button's release
+// still reaches it, so that the drag it started ends; a second press, made behind the box,
+// does not.
+TEST_F(Input, AReleaseBehindAModalBoxStillEndsTheDragTheFormStarted) {
+    MoveTo(40, 40);
+    Click(1, true, WM_LBUTTONDOWN);
+    auto* Closer = new TTimer(Form);
+    Closer->Enabled = false;
+    Closer->Interval = 300;
+    Closer->OnTimer = [&](TObject*) {
+        Closer->Enabled = false;
+        PlatformTesting::CloseOpenBox();
+    };
+    std::size_t During = 0;
+    PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
+        During = Form->Received.size();
+        XClient::Button(1, false);
+        XClient::Button(3, true);
+        XClient::Button(3, false);
+        Closer->Enabled = true;
+    });
+    MessageBoxA(Form->Handle, "held", "Box", MB_OK);
+    PlatformTesting::OnBoxShown(nullptr);
+    EXPECT_GE(Form->IndexOf(WM_LBUTTONUP, During), 0) << "the held button's release was lost";
+    EXPECT_LT(Form->IndexOf(WM_RBUTTONDOWN, During), 0) << "a press behind the box reached the form";
+}
+
 }  // namespace
