@@ -102,18 +102,26 @@ int Attribute(Display* Dpy, GLXFBConfig Config, int Name) {
 // RGBA for windows with 24 depth and 8 stencil bits, then the fewest extras (accumulation,
 // multisampling, alpha); null when the visual has none such.
 GLXFBConfig ConfigOfVisual(Display* Dpy, int Screen, VisualID Visual) {
+    const int Wanted[] = {GLX_X_RENDERABLE,
+                          True,
+                          GLX_DRAWABLE_TYPE,
+                          GLX_WINDOW_BIT,
+                          GLX_RENDER_TYPE,
+                          GLX_RGBA_BIT,
+                          GLX_DOUBLEBUFFER,
+                          True,
+                          GLX_DEPTH_SIZE,
+                          24,
+                          GLX_STENCIL_SIZE,
+                          8,
+                          None};
     int Count = 0;
-    GLXFBConfig* Configs = glXGetFBConfigs(Dpy, Screen, &Count);
+    GLXFBConfig* Configs = glXChooseFBConfig(Dpy, Screen, Wanted, &Count);
     GLXFBConfig Best = nullptr;
     int BestExtras = 0;
     for (int I = 0; I < Count; ++I) {
         GLXFBConfig Config = Configs[I];
         if (static_cast<VisualID>(Attribute(Dpy, Config, GLX_VISUAL_ID)) != Visual) continue;
-        if (!(Attribute(Dpy, Config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT)) continue;
-        if (!(Attribute(Dpy, Config, GLX_RENDER_TYPE) & GLX_RGBA_BIT)) continue;
-        if (!Attribute(Dpy, Config, GLX_DOUBLEBUFFER)) continue;
-        if (Attribute(Dpy, Config, GLX_DEPTH_SIZE) < 24 || Attribute(Dpy, Config, GLX_STENCIL_SIZE) < 8)
-            continue;
         const int Extras = Attribute(Dpy, Config, GLX_ACCUM_RED_SIZE) + Attribute(Dpy, Config, GLX_SAMPLES) +
                            Attribute(Dpy, Config, GLX_ALPHA_SIZE) + Attribute(Dpy, Config, GLX_AUX_BUFFERS);
         if (!Best || Extras < BestExtras) {

@@ -150,11 +150,12 @@ struct TTrace {
 
 TTrace ReadDump(const std::string& Path) {
     TTrace T;
-    static const std::regex Line(R"(^\d+ (.*)$)");
+    // "NUMBER CALL" lines; read by hand, since a regular expression recurses once a character
+    // and a call that lists hundreds of values (a GLX configuration query) is one long line.
     for (const std::string& L : Lines(ReadFile(Path))) {
-        std::smatch M;
-        if (!std::regex_match(L, M, Line)) continue;
-        std::string Call = M[1];
+        const std::size_t Space = L.find(' ');
+        if (Space == 0 || Space == std::string::npos || L.find_first_not_of("0123456789") != Space) continue;
+        std::string Call = L.substr(Space + 1);
         if (Call.rfind("glXSwapBuffers(", 0) == 0) T.Swaps.push_back(T.Calls.size());
         T.Calls.push_back(Call);
     }
