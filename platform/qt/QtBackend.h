@@ -181,7 +181,10 @@ void RenewContextAfterResize(TQtFormWindow* Window);
 WORD VirtualKeyOf(const QKeyEvent* Event);
 
 // X11 (X11Support.cpp), all false or 0 when not on xcb.
+struct _XDisplay;
 namespace X11 {
+// Qt's own X connection (Xlib's Display); null when not on xcb.
+_XDisplay* QtDisplay();
 bool Available();
 // Whether an X server can be reached at that display name (before Qt is up).
 bool CanOpenDisplay(const char* Name);

@@ -19,7 +19,6 @@
 //   Everything else (keys, focus, crossing, exposure) stays with Qt.
 //
 // X's headers come after Qt's: their macros clash with Qt's names.
-#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -62,13 +61,6 @@ TConnection& Connection() {
     return C;
 }
 
-Display* QtDisplay() {
-    auto* App = qGuiApp;
-    if (!App) return nullptr;
-    auto* X = App->nativeInterface<QNativeInterface::QX11Application>();
-    return X ? X->display() : nullptr;
-}
-
 bool HasGlx = false;
 
 // The connection, opened on first use to the display Qt uses; null when the program is not on
@@ -77,7 +69,7 @@ Display* Open() {
     TConnection& C = Connection();
     if (C.Tried) return C.Dpy;
     C.Tried = true;
-    Display* Qt = QtDisplay();
+    Display* Qt = X11::QtDisplay();
     if (!Qt) return nullptr;
     Display* Dpy = XOpenDisplay(DisplayString(Qt));
     if (!Dpy) return nullptr;
@@ -287,9 +279,9 @@ void Send(TQtFormWindow* Window, QEvent::Type Type, const QPointF& Position, con
 }
 
 void Dispatch(XEvent& E) {
+    if (E.type != ButtonPress && E.type != ButtonRelease && E.type != MotionNotify) return;
     TConnection& C = Connection();
     const auto Found = C.Windows.find(E.xany.window);
-    if (E.type != ButtonPress && E.type != ButtonRelease && E.type != MotionNotify) return;
     TQtFormWindow* Window = Found == C.Windows.end() ? nullptr : Found->second;
     const int X = E.type == MotionNotify ? E.xmotion.x : E.xbutton.x;
     const int Y = E.type == MotionNotify ? E.xmotion.y : E.xbutton.y;
@@ -333,28 +325,6 @@ void Dispatch(XEvent& E) {
          Global, Which, C.Held, State);
 }
 
-// Everything the connection has: what its socket holds and what Xlib read ahead while it waited
-// for an answer (a swap's). A move followed by another move of the same window is skipped, as
-// Qt skips it: each move draws a frame, and only the last one is still wanted.
-void Drain() {
-    TConnection& C = Connection();
-    C.DrainPosted = false;
-    Display* Dpy = C.Dpy;
-    if (!Dpy) return;
-    while (XPending(Dpy) > 0) {
-        XEvent E;
-        XNextEvent(Dpy, &E);
-        if (E.type == MotionNotify && XEventsQueued(Dpy, QueuedAlready) > 0) {
-            XEvent Next;
-            XPeekEvent(Dpy, &Next);
-            if (Next.type == MotionNotify && Next.xmotion.window == E.xmotion.window &&
-                Next.xmotion.state == E.xmotion.state)
-                continue;
-        }
-        Dispatch(E);
-    }
-}
-
 // Before the loop sleeps: events that Xlib read ahead leave the socket empty and so would wait
 // for the next one; a drain is posted for them.
 void DrainBeforeSleep() {
@@ -362,7 +332,7 @@ void DrainBeforeSleep() {
     if (!C.Dpy || C.DrainPosted || XEventsQueued(C.Dpy, QueuedAlready) == 0) return;
     C.DrainPosted = true;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { Drain(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [] { Pointer::Drain(); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -371,7 +341,7 @@ namespace Pointer {
 
 void Take(TQtFormWindow* FormWindow) {
     Display* Dpy = Open();
-    Display* Qt = QtDisplay();
+    Display* Qt = X11::QtDisplay();
     if (!Dpy || !Qt || !FormWindow->handle()) return;
     TConnection& C = Connection();
     const Window W = FormWindow->winId();
@@ -407,8 +377,26 @@ void Forget(TQtFormWindow* FormWindow) {
         I = I->second == FormWindow ? C.Windows.erase(I) : std::next(I);
 }
 
+// Everything the connection has: what its socket holds and what Xlib read ahead while it waited
+// for an answer (a swap's). A move followed by another move of the same window is skipped, as
+// Qt skips it: each move draws a frame, and only the last one is still wanted.
 void Drain() {
-    ::Drain();
+    TConnection& C = Connection();
+    C.DrainPosted = false;
+    Display* Dpy = C.Dpy;
+    if (!Dpy) return;
+    while (XPending(Dpy) > 0) {
+        XEvent E;
+        XNextEvent(Dpy, &E);
+        if (E.type == MotionNotify && XEventsQueued(Dpy, QueuedAlready) > 0) {
+            XEvent Next;
+            XPeekEvent(Dpy, &Next);
+            if (Next.type == MotionNotify && Next.xmotion.window == E.xmotion.window &&
+                Next.xmotion.state == E.xmotion.state)
+                continue;
+        }
+        Dispatch(E);
+    }
 }
 
 }  // namespace Pointer

@@ -10,7 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace {
+namespace X11 {
 
 Display* QtDisplay() {
     auto* App = qGuiApp;
@@ -18,10 +18,6 @@ Display* QtDisplay() {
     auto* X = App->nativeInterface<QNativeInterface::QX11Application>();
     return X ? X->display() : nullptr;
 }
-
-}  // namespace
-
-namespace X11 {
 
 bool Available() {
     return QtDisplay() != nullptr;

@@ -41,6 +41,17 @@ protected:
         XClient::Button(Button, false);
         Await(WM_MOUSEWHEEL, From);
     }
+    // A timer, off until enabled, that closes the open box 300 ms after it is enabled.
+    TTimer* BoxCloser() {
+        auto* Closer = new TTimer(Form);
+        Closer->Enabled = false;
+        Closer->Interval = 300;
+        Closer->OnTimer = [Closer](TObject*) {
+            Closer->Enabled = false;
+            PlatformTesting::CloseOpenBox();
+        };
+        return Closer;
+    }
     void Click(unsigned Button, bool Down, UINT Msg) {
         const std::size_t From = Form->Received.size();
         XClient::Button(Button, Down);
@@ -194,13 +205,7 @@ TEST_F(Input, LettersAreTheSameWithCapsLockAndKeypadDigitsFollowNumLock) {
 }
 
 TEST_F(Input, AModalBoxKeepsInputAwayFromTheFormItBlocks) {
-    auto* Closer = new TTimer(Form);
-    Closer->Enabled = false;
-    Closer->Interval = 300;
-    Closer->OnTimer = [&](TObject*) {
-        Closer->Enabled = false;
-        PlatformTesting::CloseOpenBox();
-    };
+    TTimer* Closer = BoxCloser();
     std::size_t During = 0;
     bool Shown = false;
     PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
@@ -226,13 +231,7 @@ TEST_F(Input, AModalBoxKeepsInputAwayFromTheFormItBlocks) {
 TEST_F(Input, AReleaseBehindAModalBoxStillEndsTheDragTheFormStarted) {
     MoveTo(40, 40);
     Click(1, true, WM_LBUTTONDOWN);
-    auto* Closer = new TTimer(Form);
-    Closer->Enabled = false;
-    Closer->Interval = 300;
-    Closer->OnTimer = [&](TObject*) {
-        Closer->Enabled = false;
-        PlatformTesting::CloseOpenBox();
-    };
+    TTimer* Closer = BoxCloser();
     std::size_t During = 0;
     PlatformTesting::OnBoxShown([&](const PlatformTesting::TBoxRecord&) {
         During = Form->Received.size();
