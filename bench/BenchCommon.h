@@ -40,6 +40,19 @@ inline long StatusKb(const char* Key) {
     return Value;
 }
 
+// Where the program puts its window: KADRANT_BENCH_AT ("X Y"), which the driver sets when the
+// programs of a round run side by side, else the screen's top left corner.
+struct TWindowAt {
+    int X = 0, Y = 0;
+};
+
+inline TWindowAt WindowAt() {
+    TWindowAt At;
+    const char* Text = std::getenv("KADRANT_BENCH_AT");
+    if (Text && std::sscanf(Text, "%d %d", &At.X, &At.Y) != 2) At = {};
+    return At;
+}
+
 // Results go to stdout as "key value" lines, which the driver reads.
 inline void Result(const char* Key, double Value) {
     std::printf("%s %.6f\n", Key, Value);

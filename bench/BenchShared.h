@@ -33,6 +33,25 @@ struct TShared {
     std::int64_t SwapNs[RingSize];
 };
 
+// The frame runs of a round take turns: every program of the round runs at once, each in a
+// window of its own, and they draw their timed frames in batches, one program at a time, in
+// slot order. Whatever else the machine does meanwhile (its other tenants, its clock) then falls
+// on all of them alike, where a run of one program after another caught it in one program's
+// run. The driver keeps this record in a file of its own and names it, with the program's slot,
+// the number of slots and the batch, in KADRANT_BENCH_TURNS ("FILE SLOT COUNT BATCH").
+constexpr std::uint32_t MaxSlots = 16;
+constexpr std::uint32_t NoTurnYet = 0xffffffffu;
+
+struct TTurns {
+    // The slot whose batch it is; NoTurnYet until every program has come to its first batch.
+    std::uint32_t Turn;
+    // Programs that came to their first batch.
+    std::uint32_t Ready;
+    // Each slot's process, written by the driver as it starts them, so that a program that ends
+    // early can be passed over.
+    std::int32_t Pids[MaxSlots];
+};
+
 inline std::int64_t NowNs();
 
 }  // namespace Bench

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     QGuiApplication App(argc, argv);
     TBareWindow Window;
     Window.Interactive = Mode == "--interactive";
-    Window.setPosition(0, 0);
+    Window.setPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
     Window.resize(W, H);
     Window.SetUp();
     Window.show();

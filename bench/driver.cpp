@@ -1,6 +1,9 @@
-// kadrant_bench: runs every benchmark, ours and its baseline alternately (A, B, A, B ...) in one
-// run, and prints one table of medians and ratios. Programs are started with the swap shim
-// preloaded (benchshim.cpp), which timestamps their frames into a shared record.
+// kadrant_bench: runs every benchmark, ours, its baseline and its peers alternately in one run,
+// and prints one table of medians and ratios. Programs are started with the swap shim preloaded
+// (benchshim.cpp), which timestamps their frames into a shared record. The frame and input runs
+// of a round run every program at once, each in its own window side by side, and take turns
+// (a batch of frames, a drag of a few moves), so that the machine's ups and downs fall on all
+// of them alike; this needs an X screen that holds seven windows of the largest size.
 //   kadrant_bench --bin DIR --demo PROGRAM --textures DIR --work DIR [--quick] [--only LIST]
 // LIST is a comma-separated choice of: frame, interactive, startup, texture, memory, wine (the
 // Windows demo and the bare Win32/WGL program under Wine: --wine-demo EXE --wine-bare EXE; run
@@ -16,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +27,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,6 +52,7 @@ struct TOptions {
 TOptions Options;
 Bench::TShared* Shared = nullptr;
 std::string SharedPath;
+XClient::TConnection* XServer = nullptr;
 int Failures = 0;
 
 void Fail(const std::string& What) {
@@ -257,6 +264,8 @@ struct TPoint {
     double Pixels, Ms;
 };
 std::vector<TPoint> Plot;
+// Every frame run's median, one line a run (size, round, program, ms), beside the plot.
+std::string RoundsCsv = "size,round,program,frame_ms\n";
 
 // Frame cost against pixel count, one line per program, as an ImageMagick drawing (MVG), which
 // scripts/bench.sh turns into a PNG picture (convert mvg:FILE frame-cost.png).
@@ -336,15 +345,143 @@ struct TSize {
 
 std::vector<TSize> Sizes() {
     if (Options.Quick) return {{870, 500, 3}, {1920, 1080, 2}, {3840, 2160, 2}};
-    // About 0.75 s of frames a run at each size. A run's median is steady; what moves is the
-    // process (where its memory and threads land), so the frame runs take twice the rounds.
-    return {{870, 500, 500}, {1920, 1080, 200}, {3840, 2160, 75}};
+    // About 0.5 s of frames a program at the smaller sizes; at 3840x2160, where one batch of
+    // frames differs more from the next, 1.5 s.
+    return {{870, 500, 500}, {1920, 1080, 200}, {3840, 2160, 200}};
+}
+
+// Timed frames a program draws in one turn of a frame round; in the quick mode each program has
+// two turns or more, so that passing the turn is tried too.
+int Batch() {
+    return Options.Quick ? 1 : 10;
 }
 
 std::string SizeText(const TSize& S, const char* Before) {
     char B[64];
     std::snprintf(B, sizeof B, "%s%dx%d", Before, S.W, S.H);
     return B;
+}
+
+// A record of the driver's own in the work folder, mapped; Name's file is made anew.
+template <class T>
+T* MapRecord(const std::string& Name) {
+    const std::string Path = Options.Work + "/" + Name;
+    const int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (Fd < 0 || ftruncate(Fd, sizeof(T)) != 0) {
+        std::fprintf(stderr, "kadrant_bench: cannot make %s\n", Path.c_str());
+        std::exit(2);
+    }
+    void* P = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
+    close(Fd);
+    if (P == MAP_FAILED) {
+        std::fprintf(stderr, "kadrant_bench: cannot map %s\n", Path.c_str());
+        std::exit(2);
+    }
+    return static_cast<T*>(P);
+}
+
+// The programs of a round run at once, each in a window of its own in a slot of the screen,
+// side by side: a window that another covers, or the screen's edge, would present fewer pixels.
+// Slot k's window is at SlotAt(S, L, k); each slot has its own swap record, Record(k), which its
+// program names in KADRANT_BENCH_SHARED.
+struct TSlots {
+    int Columns = 0;
+};
+
+bool Slots(const TSize& S, size_t N, const char* What, TSlots& Out) {
+    int ScreenW = 0, ScreenH = 0;
+    XServer->DisplaySize(ScreenW, ScreenH);
+    Out.Columns = std::max(1, ScreenW / S.W);
+    const int Rows =
+        static_cast<int>((N + static_cast<size_t>(Out.Columns) - 1) / static_cast<size_t>(Out.Columns));
+    if (ScreenW >= S.W && Rows * S.H <= ScreenH) return true;
+    Fail(std::string(What) + " " + SizeText(S, "") + ": the X screen (" + std::to_string(ScreenW) + "x" +
+         std::to_string(ScreenH) + ") cannot hold " + std::to_string(N) +
+         " such windows side by side; scripts/bench.sh makes one of 7680x8640");
+    return false;
+}
+
+void SlotAt(const TSize& S, const TSlots& L, size_t k, int& X, int& Y) {
+    X = static_cast<int>(k % static_cast<size_t>(L.Columns)) * S.W;
+    Y = static_cast<int>(k / static_cast<size_t>(L.Columns)) * S.H;
+}
+
+std::string RecordPath(size_t k) {
+    return Options.Work + "/frames." + std::to_string(k);
+}
+
+// Slot k's swap record, emptied.
+Bench::TShared* Record(size_t k) {
+    static std::vector<Bench::TShared*> Records;
+    while (Records.size() <= k)
+        Records.push_back(MapRecord<Bench::TShared>("frames." + std::to_string(Records.size())));
+    std::memset(static_cast<void*>(Records[k]), 0, sizeof(Bench::TShared));
+    return Records[k];
+}
+
+std::uint64_t FramesOf(const Bench::TShared* R) {
+    return __atomic_load_n(&R->Frames, __ATOMIC_ACQUIRE);
+}
+
+// Which program each slot of round r holds; slot k takes the k-th turn. The order is shuffled
+// anew each round (the same shuffles in every run), and each round starts with the next program,
+// so that none always goes first or after the same one: what a program leaves behind (the X
+// server's work on its last frame, the caches) falls on whichever comes next.
+std::vector<size_t> RoundOrder(int r, size_t N) {
+    std::vector<size_t> Program(N);
+    std::iota(Program.begin(), Program.end(), size_t{0});
+    std::mt19937 Shuffle(static_cast<unsigned>(r) + 1);
+    std::shuffle(Program.begin(), Program.end(), Shuffle);
+    std::rotate(Program.begin(), std::find(Program.begin(), Program.end(), static_cast<size_t>(r) % N),
+                Program.end());
+    return Program;
+}
+
+// A frame round: every program at once, taking turns at drawing their timed frames
+// (Bench::TTurns). Ms[p][r] and Images[p] get program p's median frame and picture mean; a run
+// that failed leaves them NaN.
+void FrameRound(const TSize& S, int r, std::vector<std::vector<double>>& Ms, std::vector<double>& Images) {
+    const std::vector<TProgram> All = Programs();
+    const size_t N = All.size();
+    TSlots L;
+    if (!Slots(S, N, "frame", L)) return;
+    static Bench::TTurns* Turns = nullptr;
+    if (!Turns) Turns = MapRecord<Bench::TTurns>("turns");
+    std::memset(static_cast<void*>(Turns), 0, sizeof(Bench::TTurns));
+    __atomic_store_n(&Turns->Turn, Bench::NoTurnYet, __ATOMIC_RELEASE);
+    const std::vector<std::string> Args = {"--frames", std::to_string(S.W), std::to_string(S.H),
+                                           std::to_string(S.Frames)};
+    const std::vector<size_t> Program = RoundOrder(r, N);
+    std::vector<Bench::TShared*> Records(N);
+    std::vector<TChild> Children(N);
+    for (size_t k = 0; k < N; ++k) {
+        Records[k] = Record(k);
+        std::vector<std::string> Argv = Args;
+        Argv.insert(Argv.begin(), All[Program[k]].Binary);
+        int X, Y;
+        SlotAt(S, L, k, X, Y);
+        Children[k] = Start(Argv, {"KADRANT_BENCH_SHARED=" + RecordPath(k),
+                                   "KADRANT_BENCH_TURNS=" + Options.Work + "/turns " + std::to_string(k) +
+                                       " " + std::to_string(N) + " " + std::to_string(Batch()),
+                                   "KADRANT_BENCH_AT=" + std::to_string(X) + " " + std::to_string(Y)});
+        __atomic_store_n(&Turns->Pids[k], static_cast<std::int32_t>(Children[k].Pid), __ATOMIC_RELEASE);
+    }
+    for (size_t k = 0; k < N; ++k) {
+        const size_t p = Program[k];
+        const std::string What = All[p].Binary + " --frames " + Args[1] + "x" + Args[2];
+        auto V = Finish(Children[k], What);
+        if (V.empty()) continue;
+        if (V.count("frame_ms") == 0) {
+            Fail(What + ": no frame_ms reported");
+            continue;
+        }
+        if (FramesOf(Records[k]) < static_cast<std::uint64_t>(S.Frames)) {
+            Fail(What + ": fewer frames presented than timed");
+            continue;
+        }
+        Images[p] = V["image_mean"];
+        Ms[p][r] = V["frame_ms"];
+    }
 }
 
 void FrameCost() {
@@ -354,30 +491,9 @@ void FrameCost() {
     for (const TSize& S : Sizes()) {
         // Ms[p][r]: program p's median frame in round r; every round runs each program once.
         std::vector<std::vector<double>> Ms(All.size(), std::vector<double>(Rounds, NAN));
-        const std::vector<std::string> Args = {"--frames", std::to_string(S.W), std::to_string(S.H),
-                                               std::to_string(S.Frames)};
         for (int r = 0; r < Rounds; ++r) {
-            // Each round starts with the next program, so that none always runs first or after
-            // the same one; the pictures are compared once the round is in.
             std::vector<double> Images(All.size(), NAN);
-            for (size_t k = 0; k < All.size(); ++k) {
-                const size_t p = (k + static_cast<size_t>(r)) % All.size();
-                ResetShared();
-                std::vector<std::string> Argv = Args;
-                Argv.insert(Argv.begin(), All[p].Binary);
-                TChild C = Start(Argv, {});
-                auto V = Finish(C, Argv[0] + " --frames " + Args[1] + "x" + Args[2]);
-                if (V.count("frame_ms") == 0) {
-                    Fail(Argv[0] + " --frames " + Args[1] + "x" + Args[2] + ": no frame_ms reported");
-                    continue;
-                }
-                if (Frames() < static_cast<std::uint64_t>(S.Frames)) {
-                    Fail(Argv[0] + ": fewer frames presented than timed");
-                    continue;
-                }
-                Images[p] = V["image_mean"];
-                Ms[p][r] = V["frame_ms"];
-            }
+            FrameRound(S, r, Ms, Images);
             // Every program must draw our picture (the mean of its bytes, read back).
             for (size_t p = 1; p < All.size(); ++p)
                 if (!std::isnan(Images[0]) && !std::isnan(Images[p]) &&
@@ -390,6 +506,11 @@ void FrameCost() {
                     Ms[p][r] = NAN;
                 }
         }
+        for (int r = 0; r < Rounds; ++r)
+            for (size_t p = 0; p < All.size(); ++p)
+                if (!std::isnan(Ms[p][r]))
+                    RoundsCsv += SizeText(S, "") + "," + std::to_string(r) + "," + All[p].Label + "," +
+                                 Fmt(Ms[p][r], "", 4) + "\n";
         auto Good = [](const std::vector<double>& V) {
             std::vector<double> G;
             for (double X : V)
@@ -419,8 +540,6 @@ void FrameCost() {
 
 // ---- 2 and 3. timer fidelity and input to frame, on the running demo ----
 
-XClient::TConnection* XServer = nullptr;
-
 std::vector<double> Good(const std::vector<double>& V) {
     std::vector<double> G;
     for (double X : V)
@@ -428,110 +547,154 @@ std::vector<double> Good(const std::vector<double>& V) {
     return G;
 }
 
+// One drag in slot k's window, centred on (Cx, Cy): a press (which stops the spin), then Count
+// single pointer moves, each answered by one frame, timed from the event's sending to the return
+// of that frame's swap (Lat), with that frame's own cost (Cost) and the rest (Over); then the
+// release. The release after a drag sets the scene turning; a click away from it (so that it is
+// no double click) stops it again, so that no program draws while another's moves are timed.
+void Drag(const Bench::TShared* R, int Cx, int Cy, int First, int Count, std::vector<double>& Lat,
+          std::vector<double>& Cost, std::vector<double>& Over) {
+    XServer->MovePointer(Cx, Cy);
+    XServer->Button(1, true);
+    SleepMs(Options.Quick ? 50 : 100);
+    for (int i = First; i < First + Count; ++i) {
+        const std::uint64_t Before = FramesOf(R);
+        const int Dx = (i % 2 ? 1 : -1) * (3 + i % 5);
+        const std::int64_t T0 = Bench::NowNs();
+        XServer->MovePointer(Cx + Dx, Cy + (i % 3));
+        std::uint64_t Hit = 0;
+        const bool Answered = WaitFor(
+            [&] {
+                for (std::uint64_t f = Before; f < FramesOf(R); ++f)
+                    if (R->StartNs[f % Bench::RingSize] >= T0) {
+                        Hit = f;
+                        return true;
+                    }
+                return false;
+            },
+            3000);
+        if (Answered) {
+            const double L = static_cast<double>(R->SwapNs[Hit % Bench::RingSize] - T0) / 1e6;
+            const double K =
+                static_cast<double>(R->SwapNs[Hit % Bench::RingSize] - R->StartNs[Hit % Bench::RingSize]) /
+                1e6;
+            Lat.push_back(L);
+            Cost.push_back(K);
+            Over.push_back(L - K);
+        }
+        SleepMs(2 + (i % 4));
+    }
+    XServer->Button(1, false);
+    XServer->MovePointer(Cx + 40, Cy + 40);
+    XServer->Button(1, true);
+    XServer->Button(1, false);
+    SleepMs(Options.Quick ? 50 : 100);
+}
+
+// A round of the running programs (the demo, the bare loop and each peer's --interactive): one
+// after another, each starts in its slot and spins alone for the timer's measure, then is
+// stopped by a click; then the pointer moves are taken in turns, a drag of a few moves in each
+// window in slot order, until each program has had all of its moves.
 void Interactive() {
     const std::vector<TSize> All = Sizes();
     const size_t N = Programs().size();
     const int Rounds = Options.Quick ? 1 : 3;
     const double TimerSeconds = Options.Quick ? 0.5 : 2;
-    const int Moves = Options.Quick ? 5 : 150;
+    const int Moves = Options.Quick ? 5 : 150, MovesPerTurn = Options.Quick ? 5 : 15;
     for (const TSize& S : All) {
         using TValues = std::vector<std::vector<double>>;
         const TValues Empty(N, std::vector<double>(static_cast<size_t>(Rounds), NAN));
         TValues Ticks = Empty, Gap99 = Empty, GapMax = Empty, Lat50 = Empty, Lat99 = Empty, Cost50 = Empty,
                 Over50 = Empty, Over99 = Empty;
-        for (int r = 0; r < Rounds; ++r)
-            for (size_t Side = 0; Side < N; ++Side) {
-                ResetShared();
+        TSlots L;
+        if (!Slots(S, N, "input", L)) continue;
+        for (int r = 0; r < Rounds; ++r) {
+            const size_t R = static_cast<size_t>(r);
+            const std::vector<size_t> Program = RoundOrder(r, N);
+            std::vector<TChild> Children(N);
+            std::vector<Bench::TShared*> Records(N);
+            std::vector<bool> Live(N, false);
+            std::vector<std::string> What(N);
+            for (size_t k = 0; k < N; ++k) {
+                const size_t Side = Program[k];
+                Records[k] = Record(k);
+                const Bench::TShared* Rec = Records[k];
                 const std::vector<std::string> Argv = Running(Side, S.W, S.H);
-                const std::string What = Argv[0] + " at " + std::to_string(S.W) + "x" + std::to_string(S.H);
-                TChild C = Start(Argv, {});
+                What[k] = Argv[0] + " at " + std::to_string(S.W) + "x" + std::to_string(S.H);
+                TChild& C = Children[k];
+                C = Start(Argv, {"KADRANT_BENCH_SHARED=" + RecordPath(k)});
                 bool Ended = false;
                 if (!WaitFor(
                         [&] {
                             Ended = waitpid(C.Pid, nullptr, WNOHANG) == C.Pid;
-                            return Ended || Shared->FirstVisibleNs != 0;
+                            return Ended || Rec->FirstVisibleNs != 0;
                         },
                         30000) ||
                     Ended) {
-                    Fail(What + (Ended ? ": ended before its first frame" : ": no frame presented"));
+                    Fail(What[k] + (Ended ? ": ended before its first frame" : ": no frame presented"));
                     if (Ended)
                         close(C.Out);
                     else
                         Stop(C);
                     continue;
                 }
-                XServer->MoveResize(static_cast<XClient::TWindow>(Shared->Window), 0, 0, S.W, S.H);
+                Live[k] = true;
+                int X, Y;
+                SlotAt(S, L, k, X, Y);
+                XServer->MoveResize(static_cast<XClient::TWindow>(Rec->Window), X, Y, S.W, S.H);
                 SleepMs(Options.Quick ? 300 : 1000);
                 // Timer: frames started within the window, one per tick while it spins.
                 const std::int64_t From = Bench::NowNs();
-                const std::uint64_t F0 = Frames();
+                const std::uint64_t F0 = FramesOf(Rec);
                 SleepMs(TimerSeconds * 1000);
                 // A loaded machine may draw fewer than two large frames in the window: the window
                 // then lasts until two are in, and the rate is taken over the time it really took.
-                WaitFor([&] { return Frames() >= F0 + 2; }, 60000);
-                const std::uint64_t F1 = Frames();
+                WaitFor([&] { return FramesOf(Rec) >= F0 + 2; }, 60000);
+                const std::uint64_t F1 = FramesOf(Rec);
                 std::vector<double> Gaps;
                 for (std::uint64_t f = F0 + 1; f < F1; ++f)
-                    Gaps.push_back(static_cast<double>(Shared->StartNs[f % Bench::RingSize] -
-                                                       Shared->StartNs[(f - 1) % Bench::RingSize]) /
+                    Gaps.push_back(static_cast<double>(Rec->StartNs[f % Bench::RingSize] -
+                                                       Rec->StartNs[(f - 1) % Bench::RingSize]) /
                                    1e6);
                 const double Seconds = static_cast<double>(Bench::NowNs() - From) / 1e9;
-                const size_t R = static_cast<size_t>(r);
                 if (F1 - F0 < 2) {
-                    Fail(What + ": the rotation timer rendered no frames");
+                    Fail(What[k] + ": the rotation timer rendered no frames");
                 } else {
                     Ticks[Side][R] = static_cast<double>(F1 - F0) / Seconds;
                     Gap99[Side][R] = Bench::Quantile(Gaps, 0.99);
                     GapMax[Side][R] = Bench::Quantile(Gaps, 1.0);
                 }
-                // Input: press (stops the spin), then single pointer moves, each answered by one
-                // frame; from the event's sending to the return of that frame's swap.
-                const int Cx = S.W / 2, Cy = S.H / 2;
-                XServer->MovePointer(Cx, Cy);
+                // A click stops the spin.
+                XServer->MovePointer(X + S.W / 2 + 40, Y + S.H / 2 + 40);
                 XServer->Button(1, true);
-                SleepMs(200);
-                std::vector<double> Lat, Cost, Over;
-                for (int i = 0; i < Moves; ++i) {
-                    const std::uint64_t Before = Frames();
-                    const int Dx = (i % 2 ? 1 : -1) * (3 + i % 5);
-                    const std::int64_t T0 = Bench::NowNs();
-                    XServer->MovePointer(Cx + Dx, Cy + (i % 3));
-                    std::uint64_t Hit = 0;
-                    const bool Answered = WaitFor(
-                        [&] {
-                            for (std::uint64_t f = Before; f < Frames(); ++f)
-                                if (Shared->StartNs[f % Bench::RingSize] >= T0) {
-                                    Hit = f;
-                                    return true;
-                                }
-                            return false;
-                        },
-                        3000);
-                    if (Answered) {
-                        const double L =
-                            static_cast<double>(Shared->SwapNs[Hit % Bench::RingSize] - T0) / 1e6;
-                        const double K = static_cast<double>(Shared->SwapNs[Hit % Bench::RingSize] -
-                                                             Shared->StartNs[Hit % Bench::RingSize]) /
-                                         1e6;
-                        Lat.push_back(L);
-                        Cost.push_back(K);
-                        Over.push_back(L - K);
-                    }
-                    SleepMs(2 + (i % 4));
-                }
                 XServer->Button(1, false);
-                if (Lat.size() < static_cast<size_t>(Moves) * 9 / 10)
-                    Fail(What + ": " + std::to_string(Moves - static_cast<int>(Lat.size())) + " of " +
-                         std::to_string(Moves) + " pointer moves drew no frame");
-                if (!Lat.empty()) {
-                    Lat50[Side][R] = Bench::Median(Lat);
-                    Lat99[Side][R] = Bench::Quantile(Lat, 0.99);
-                    Cost50[Side][R] = Bench::Median(Cost);
-                    Over50[Side][R] = Bench::Median(Over);
-                    Over99[Side][R] = Bench::Quantile(Over, 0.99);
-                }
-                Stop(C);
+                SleepMs(100);
             }
+            std::vector<std::vector<double>> Lat(N), Cost(N), Over(N);
+            for (int Done = 0; Done < Moves; Done += MovesPerTurn)
+                for (size_t k = 0; k < N; ++k) {
+                    if (!Live[k]) continue;
+                    int X, Y;
+                    SlotAt(S, L, k, X, Y);
+                    Drag(Records[k], X + S.W / 2, Y + S.H / 2, Done, std::min(MovesPerTurn, Moves - Done),
+                         Lat[k], Cost[k], Over[k]);
+                }
+            for (size_t k = 0; k < N; ++k) {
+                if (!Live[k]) continue;
+                const size_t Side = Program[k];
+                if (Lat[k].size() < static_cast<size_t>(Moves) * 9 / 10)
+                    Fail(What[k] + ": " + std::to_string(Moves - static_cast<int>(Lat[k].size())) + " of " +
+                         std::to_string(Moves) + " pointer moves drew no frame");
+                if (!Lat[k].empty()) {
+                    Lat50[Side][R] = Bench::Median(Lat[k]);
+                    Lat99[Side][R] = Bench::Quantile(Lat[k], 0.99);
+                    Cost50[Side][R] = Bench::Median(Cost[k]);
+                    Over50[Side][R] = Bench::Median(Over[k]);
+                    Over99[Side][R] = Bench::Quantile(Over[k], 0.99);
+                }
+                Stop(Children[k]);
+            }
+        }
         const std::string At = SizeText(S, " ");
         auto M = [](const TValues& V, size_t Side) { return MedianOr(Good(V[Side])); };
         auto Ratio = [&](const TValues& V) {
@@ -1018,6 +1181,16 @@ int main(int argc, char** argv) {
         PrintTable(Head, LoaderTable);
     }
     WritePlot(Options.PlotFile);
+    if (!Options.PlotFile.empty() && Plot.size()) {
+        const size_t Slash = Options.PlotFile.rfind('/');
+        const std::string Csv =
+            (Slash == std::string::npos ? std::string() : Options.PlotFile.substr(0, Slash + 1)) +
+            "frame-rounds.csv";
+        if (FILE* F = std::fopen(Csv.c_str(), "w")) {
+            std::fputs(RoundsCsv.c_str(), F);
+            std::fclose(F);
+        }
+    }
     if (Failures) std::fprintf(stderr, "kadrant_bench: %d run(s) failed\n", Failures);
     return Failures ? 1 : 0;
 }

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* Window = glfwCreateWindow(A.Width, A.Height, "GLFW peer", nullptr, nullptr);
     if (!Window) return 1;
-    glfwSetWindowPos(Window, 0, 0);
+    glfwSetWindowPos(Window, Bench::WindowAt().X, Bench::WindowAt().Y);
     glfwMakeContextCurrent(Window);
     glfwSwapInterval(0);
     int Width, Height;

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     glutInitWindowSize(A.Width, A.Height);
-    glutInitWindowPosition(0, 0);
+    glutInitWindowPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
     glutCreateWindow("freeglut peer");
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     Peer::SetUpScene(A.Width, A.Height, View);

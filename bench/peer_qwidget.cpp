@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QSurfaceFormat::setDefaultFormat(Bench::BareFormat());
     QApplication App(argc, argv);
     TView View;
-    View.move(0, 0);
+    View.move(Bench::WindowAt().X, Bench::WindowAt().Y);
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {

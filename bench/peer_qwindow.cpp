@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_qwindow");
     QGuiApplication App(argc, argv);
     TView View;
-    View.setPosition(0, 0);
+    View.setPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {

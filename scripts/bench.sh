@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (in build-bench) and runs every one of them, ours, its
 # baselines and its peers (GLFW, SDL2, freeglut, QOpenGLWidget, QOpenGLWindow; stb_image,
-# SDL2_image, TurboJPEG) alternately, in an X server of its own big enough for a 3840 x 2160
-# window; then the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the
+# SDL2_image, TurboJPEG) alternately, in an X server of its own big enough for seven 3840 x 2160
+# windows side by side (the frame runs of a round run at once and take turns); then the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the
 # tables of medians and ratios (docs/PERFORMANCE.md explains them) and writes them, with the plot
 # of frame cost against pixel count (frame-cost.png), to build-bench/results.
 #   bash scripts/bench.sh           the full run (about 20 minutes)
@@ -48,7 +48,7 @@ status=0
 # Wine's server runs for the whole run in the benchmarks' X server, so that the programs under
 # Wine are timed from their own start, not the server's.
 export WINEPREFIX="$PWD/build-bench-windows/wine" WINEDEBUG=-all
-tests/run-in-x.sh --size 3840x2160 -- bash -c '
+tests/run-in-x.sh --size 7680x8640 -- bash -c '
   if [ -n "$1" ]; then wineserver -p; wine cmd /c exit 0 >/dev/null 2>&1 || true; fi
   shift
   "$@"; s=$?
