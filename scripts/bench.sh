@@ -2,9 +2,11 @@
 # Builds the benchmarks in Release (in build-bench) and runs every one of them, ours, its
 # baselines and its peers (GLFW, SDL2, freeglut, QOpenGLWidget, QOpenGLWindow; stb_image,
 # SDL2_image, TurboJPEG) alternately, in an X server of its own big enough for seven 3840 x 2160
-# windows side by side (the frame runs of a round run at once and take turns); then the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the
-# tables of medians and ratios (docs/PERFORMANCE.md explains them) and writes them, with the plot
-# of frame cost against pixel count (frame-cost.png), to build-bench/results.
+# windows side by side (the frame and input runs of a round run at once and take turns); then
+# the Windows demo beside a bare Win32/WGL program, both under Wine. Prints the tables of
+# medians and ratios (docs/PERFORMANCE.md explains them) and writes them, with the plot of frame
+# cost against pixel count (frame-cost.png) and every frame run's median (frame-rounds.csv), to
+# build-bench/results.
 #   bash scripts/bench.sh           the full run (about 20 minutes)
 #   bash scripts/bench.sh --quick   a tiny version of each; checks that every run works, no times
 # Any further arguments go to the driver, e.g. --only frame,texture or --rounds 9 (--only
