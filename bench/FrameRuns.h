@@ -27,9 +27,9 @@ namespace Bench {
 class TTurnTaker {
 public:
     TTurnTaker() {
-        const char* Spec = std::getenv("KADRANT_BENCH_TURNS");
+        const char* Text = std::getenv("KADRANT_BENCH_TURNS");
         char Path[4096];
-        if (!Spec || std::sscanf(Spec, "%4095s %u %u %u", Path, &Slot, &Count, &Batch) != 4 || Count == 0 ||
+        if (!Text || std::sscanf(Text, "%4095s %u %u %u", Path, &Slot, &Count, &Batch) != 4 || Count == 0 ||
             Count > MaxSlots || Slot >= Count || Batch == 0)
             return;
         const int Fd = open(Path, O_RDWR);

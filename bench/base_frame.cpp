@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     QGuiApplication App(argc, argv);
     TBareWindow Window;
     Window.Interactive = Mode == "--interactive";
-    Window.setPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    Window.setPosition(At.X, At.Y);
     Window.resize(W, H);
     Window.SetUp();
     Window.show();

@@ -75,8 +75,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
     // A press stops the spin before the loop ever ticks, so the committed angles stay 0; a left
     // drag of (150, 100) pixels then holds the camera at phi 30, theta 20, as in the baseline.
     Send(Form, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0);
-    Form->Left = Bench::WindowAt().X;
-    Form->Top = Bench::WindowAt().Y;
+    const Bench::TWindowAt At = Bench::WindowAt();
+    Form->Left = At.X;
+    Form->Top = At.Y;
     Form->ClientWidth = W;
     Form->ClientHeight = H;
     Form->Show();

@@ -69,8 +69,12 @@ void ResetShared() {
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }
 
+std::uint64_t FramesOf(const Bench::TShared* R) {
+    return __atomic_load_n(&R->Frames, __ATOMIC_ACQUIRE);
+}
+
 std::uint64_t Frames() {
-    return __atomic_load_n(&Shared->Frames, __ATOMIC_ACQUIRE);
+    return FramesOf(Shared);
 }
 
 struct TChild {
@@ -157,6 +161,14 @@ bool WaitFor(const std::function<bool()>& Condition, double TimeoutMs) {
     return Condition();
 }
 
+// The values of V that are not NaN (a failed run leaves NaN).
+std::vector<double> Good(const std::vector<double>& V) {
+    std::vector<double> G;
+    for (double X : V)
+        if (!std::isnan(X)) G.push_back(X);
+    return G;
+}
+
 // ---- the table ----
 
 struct TRow {
@@ -231,10 +243,7 @@ void PeerRow(const std::string& Name, const std::vector<std::vector<double>>& Va
     R.Target = Target;
     std::vector<double> Medians;
     for (const auto& V : Values) {
-        std::vector<double> Good;
-        for (double X : V)
-            if (!std::isnan(X)) Good.push_back(X);
-        Medians.push_back(MedianOr(Good));
+        Medians.push_back(MedianOr(Good(V)));
     }
     auto Versus = [&](size_t p) {
         std::vector<double> Per;
@@ -369,13 +378,13 @@ T* MapRecord(const std::string& Name) {
     const int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (Fd < 0 || ftruncate(Fd, sizeof(T)) != 0) {
         std::fprintf(stderr, "kadrant_bench: cannot make %s\n", Path.c_str());
-        std::exit(2);
+        std::exit(1);
     }
     void* P = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
     close(Fd);
     if (P == MAP_FAILED) {
         std::fprintf(stderr, "kadrant_bench: cannot map %s\n", Path.c_str());
-        std::exit(2);
+        std::exit(1);
     }
     return static_cast<T*>(P);
 }
@@ -417,10 +426,6 @@ Bench::TShared* Record(size_t k) {
         Records.push_back(MapRecord<Bench::TShared>("frames." + std::to_string(Records.size())));
     std::memset(static_cast<void*>(Records[k]), 0, sizeof(Bench::TShared));
     return Records[k];
-}
-
-std::uint64_t FramesOf(const Bench::TShared* R) {
-    return __atomic_load_n(&R->Frames, __ATOMIC_ACQUIRE);
 }
 
 // Which program each slot of round r holds; slot k takes the k-th turn. The order is shuffled
@@ -511,12 +516,6 @@ void FrameCost() {
                 if (!std::isnan(Ms[p][r]))
                     RoundsCsv += SizeText(S, "") + "," + std::to_string(r) + "," + All[p].Label + "," +
                                  Fmt(Ms[p][r], "", 4) + "\n";
-        auto Good = [](const std::vector<double>& V) {
-            std::vector<double> G;
-            for (double X : V)
-                if (!std::isnan(X)) G.push_back(X);
-            return G;
-        };
         std::vector<double> Ratios;
         for (int r = 0; r < Rounds; ++r)
             if (!std::isnan(Ms[0][r]) && !std::isnan(Ms[1][r])) Ratios.push_back(Ms[0][r] / Ms[1][r]);
@@ -540,11 +539,12 @@ void FrameCost() {
 
 // ---- 2 and 3. timer fidelity and input to frame, on the running demo ----
 
-std::vector<double> Good(const std::vector<double>& V) {
-    std::vector<double> G;
-    for (double X : V)
-        if (!std::isnan(X)) G.push_back(X);
-    return G;
+// A click at (X, Y) on the screen: its press stops the spin, and its release, with no move
+// between, starts none.
+void Click(int X, int Y) {
+    XServer->MovePointer(X, Y);
+    XServer->Button(1, true);
+    XServer->Button(1, false);
 }
 
 // One drag in slot k's window, centred on (Cx, Cy): a press (which stops the spin), then Count
@@ -585,9 +585,7 @@ void Drag(const Bench::TShared* R, int Cx, int Cy, int First, int Count, std::ve
         SleepMs(2 + (i % 4));
     }
     XServer->Button(1, false);
-    XServer->MovePointer(Cx + 40, Cy + 40);
-    XServer->Button(1, true);
-    XServer->Button(1, false);
+    Click(Cx + 40, Cy + 40);
     SleepMs(Options.Quick ? 50 : 100);
 }
 
@@ -664,10 +662,7 @@ void Interactive() {
                     Gap99[Side][R] = Bench::Quantile(Gaps, 0.99);
                     GapMax[Side][R] = Bench::Quantile(Gaps, 1.0);
                 }
-                // A click stops the spin.
-                XServer->MovePointer(X + S.W / 2 + 40, Y + S.H / 2 + 40);
-                XServer->Button(1, true);
-                XServer->Button(1, false);
+                Click(X + S.W / 2 + 40, Y + S.H / 2 + 40);
                 SleepMs(100);
             }
             std::vector<std::vector<double>> Lat(N), Cost(N), Over(N);
@@ -1131,12 +1126,7 @@ int main(int argc, char** argv) {
         std::free(Full);
     }
     SharedPath = Options.Work + "/shared.bin";
-    int Fd = open(SharedPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (Fd < 0 || ftruncate(Fd, sizeof(Bench::TShared)) != 0) return 1;
-    void* P = mmap(nullptr, sizeof(Bench::TShared), PROT_READ | PROT_WRITE, MAP_SHARED, Fd, 0);
-    close(Fd);
-    if (P == MAP_FAILED) return 1;
-    Shared = static_cast<Bench::TShared*>(P);
+    Shared = MapRecord<Bench::TShared>("shared.bin");
     XClient::TConnection Connection;
     XServer = &Connection;
     if (!XServer->Valid()) {

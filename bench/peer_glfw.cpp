@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* Window = glfwCreateWindow(A.Width, A.Height, "GLFW peer", nullptr, nullptr);
     if (!Window) return 1;
-    glfwSetWindowPos(Window, Bench::WindowAt().X, Bench::WindowAt().Y);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    glfwSetWindowPos(Window, At.X, At.Y);
     glfwMakeContextCurrent(Window);
     glfwSwapInterval(0);
     int Width, Height;

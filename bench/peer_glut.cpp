@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
     glutInitWindowSize(A.Width, A.Height);
-    glutInitWindowPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    glutInitWindowPosition(At.X, At.Y);
     glutCreateWindow("freeglut peer");
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     Peer::SetUpScene(A.Width, A.Height, View);

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     QSurfaceFormat::setDefaultFormat(Bench::BareFormat());
     QApplication App(argc, argv);
     TView View;
-    View.move(Bench::WindowAt().X, Bench::WindowAt().Y);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    View.move(At.X, At.Y);
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {

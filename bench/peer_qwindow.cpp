@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_qwindow");
     QGuiApplication App(argc, argv);
     TView View;
-    View.setPosition(Bench::WindowAt().X, Bench::WindowAt().Y);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    View.setPosition(At.X, At.Y);
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {

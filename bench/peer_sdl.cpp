@@ -71,8 +71,9 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* Window = SDL_CreateWindow("SDL2 peer", Bench::WindowAt().X, Bench::WindowAt().Y, A.Width,
-                                          A.Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const Bench::TWindowAt At = Bench::WindowAt();
+    SDL_Window* Window =
+        SDL_CreateWindow("SDL2 peer", At.X, At.Y, A.Width, A.Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!Window) return 1;
     SDL_GLContext Context = SDL_GL_CreateContext(Window);
     if (!Context) return 1;
