@@ -2,8 +2,10 @@
 // creating, the resource it looked for and the fix: a class without a Published() of its own,
 // a published table under another name, a form file not embedded, a form file whose first line
 // names another class; and a form file that names a property or a handler that does not exist,
-// told by the class, its resource and the object. CreateForm fails before any window exists, so
-// no X server is needed.
+// told by the class, its resource and the object; a resource that is no form stream, told by the
+// class and the resource; and a program that did not call Application->Initialize(). CreateForm
+// fails before any window exists, so no X server is needed; the framework call after each
+// failure finds no form left awaiting Inicjuj.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,6 +109,32 @@ protected:
     void RysujScene() override {}
 };
 
+// A view with nothing wrong in it, for a program that forgot Application->Initialize().
+class TFineView : public TKadrant {
+public:
+    explicit TFineView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TFineView", &TKadrant::Published(), {});
+        return Table;
+    }
+
+protected:
+    void RysujScene() override {}
+};
+
+// Its resource is the form file's text, embedded without conversion: no form stream.
+class TUnconvertedView : public TKadrant {
+public:
+    explicit TUnconvertedView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TUnconvertedView", &TKadrant::Published(), {});
+        return Table;
+    }
+
+protected:
+    void RysujScene() override {}
+};
+
 }  // namespace
 
 namespace views {
@@ -182,6 +210,11 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
          "event "
          "OnKeyDown; TTypoHandler::Published() lists no method FormKeyDwn: check its spelling in the form "
          "file, or publish the handler with PublishedMethod"},
+        {"a resource that is no form stream", Create<TUnconvertedView>,
+         "TUnconvertedView: form resource TUNCONVERTEDVIEW: Invalid form stream: wrong signature, not TPF0 "
+         "(at offset 0)"},
+        {"no Application->Initialize()", Create<TFineView>,
+         "The window system is not initialised (Application->Initialize)"},
         {"a class in a namespace", Create<views::TView>,
          "views::TView: no form resource TVIEW. Embed View.form with kadrant_add_forms, and check that "
          "its "
@@ -196,6 +229,15 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
             EXPECT_EQ(E.Message.str(), Case.Message);
         }
         EXPECT_EQ(Application->MainForm(), nullptr) << "a form that failed is no main form";
+        // Nor is it the form whose constructor the next framework call is reported to: a
+        // texture load then writes its own reason and nothing of a view.
+        ::testing::internal::CaptureStderr();
+        int Width = 0, Height = 0;
+        EXPECT_EQ(WczytajTeksture("missing.bmp", &Width, &Height), nullptr);
+        const std::string Written = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(Written.find("texture missing.bmp: the file is missing or cannot be read"), std::string::npos)
+            << Written;
+        EXPECT_EQ(Written.find("Inicjuj"), std::string::npos) << Written;
     }
 }
 
