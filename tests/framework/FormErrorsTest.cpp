@@ -8,10 +8,12 @@
 // failure finds no form left awaiting Inicjuj.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "Kadrant.h"
+#include "platform/PlatformTesting.h"
 
 namespace {
 
@@ -220,6 +222,10 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
          "its "
          "first line names TView."},
     };
+    // The lines for stderr and the loader's box are kept here; a sanitizer's report still
+    // reaches stderr.
+    PlatformTesting::RecordDiagnostics(true);
+    PlatformTesting::RecordBoxes(true);
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Mistake);
         try {
@@ -230,14 +236,14 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
         }
         EXPECT_EQ(Application->MainForm(), nullptr) << "a form that failed is no main form";
         // Nor is it the form whose constructor the next framework call is reported to: a
-        // texture load then writes its own reason and nothing of a view.
-        ::testing::internal::CaptureStderr();
+        // texture load then gives its own reason and nothing of a view.
+        PlatformTesting::ClearRecordedDiagnostics();
         int Width = 0, Height = 0;
         EXPECT_EQ(WczytajTeksture("missing.bmp", &Width, &Height), nullptr);
-        const std::string Written = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(Written.find("texture missing.bmp: the file is missing or cannot be read"), std::string::npos)
-            << Written;
-        EXPECT_EQ(Written.find("Inicjuj"), std::string::npos) << Written;
+        std::string Lines;
+        for (const AnsiString& Line : PlatformTesting::RecordedDiagnostics()) Lines += Line.str() + "\n";
+        EXPECT_EQ(Lines.rfind("texture missing.bmp: the file is missing or cannot be read", 0), 0u) << Lines;
+        EXPECT_EQ(std::count(Lines.begin(), Lines.end(), '\n'), 1) << Lines;
     }
 }
 
