@@ -100,8 +100,9 @@ std::string WhyNoSparseFiles() {
     const bool Sparse = !Error && After + Size / 2 > Before;
 #else
     fs::resize_file(Probe, Size, Error);
-    struct stat Info{};
-    const bool Sparse = !Error && ::stat(Probe, &Info) == 0 && std::uintmax_t(Info.st_blocks) * 512 < Size / 2;
+    struct stat Info {};
+    const bool Sparse =
+        !Error && ::stat(Probe, &Info) == 0 && std::uintmax_t(Info.st_blocks) * 512 < Size / 2;
 #endif
     fs::remove(Probe);
     if (Error) return "the folder's file system cannot make a 64 MB file (" + Error.message() + ")";
@@ -229,7 +230,7 @@ TEST_F(TextureLoader, EveryFailureWritesItsReasonOnStderrInOneLine) {
         const char* Name;
         TBytes Bytes;  // none: the file is not written
         std::string Reason;
-        bool Prefix;  // the reason ends in the decoder's own words
+        bool Prefix;                    // the reason ends in the decoder's own words
         std::uintmax_t SparseSize = 0;  // the file is made this long, the rest a hole
     } Cases[] = {
         {"tekstura1.bmp", {}, "the file is missing or cannot be read (No such file or directory)", false},
