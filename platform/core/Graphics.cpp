@@ -49,8 +49,15 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
         throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot open " + FileName + ": " + Why);
     }
     std::size_t Capacity = 65536;
+#ifdef _WIN32
+    // Windows' struct stat holds a 32-bit size, which a file over 2 GiB does not fit.
+    struct _stat64 Info;
+    const bool Known = _fstat64(_fileno(File.get()), &Info) == 0;
+#else
     struct stat Info;
-    if (fstat(fileno(File.get()), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
+    const bool Known = fstat(fileno(File.get()), &Info) == 0;
+#endif
+    if (Known && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
         if (static_cast<std::uint64_t>(Info.st_size) > MaxFileBytes) throw TooLargeFile(FileName);
         Capacity = static_cast<std::size_t>(Info.st_size) + 1;
     }

@@ -2,14 +2,18 @@
 // creating, the resource it looked for and the fix: a class without a Published() of its own,
 // a published table under another name, a form file not embedded, a form file whose first line
 // names another class; and a form file that names a property or a handler that does not exist,
-// told by the class, its resource and the object. CreateForm fails before any window exists, so
-// no X server is needed.
+// told by the class, its resource and the object; a resource that is no form stream, told by the
+// class and the resource; and a program that did not call Application->Initialize(). CreateForm
+// fails before any window exists, so no X server is needed; the framework call after each
+// failure finds no form left awaiting Inicjuj.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "Kadrant.h"
+#include "platform/PlatformTesting.h"
 
 namespace {
 
@@ -107,6 +111,32 @@ protected:
     void RysujScene() override {}
 };
 
+// A view with nothing wrong in it, for a program that forgot Application->Initialize().
+class TFineView : public TKadrant {
+public:
+    explicit TFineView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TFineView", &TKadrant::Published(), {});
+        return Table;
+    }
+
+protected:
+    void RysujScene() override {}
+};
+
+// Its resource is the form file's text, embedded without conversion: no form stream.
+class TUnconvertedView : public TKadrant {
+public:
+    explicit TUnconvertedView(TComponent* Owner) : TKadrant(Owner) { Inicjuj(); }
+    static const TPublished& Published() {
+        static const TPublished Table("TUnconvertedView", &TKadrant::Published(), {});
+        return Table;
+    }
+
+protected:
+    void RysujScene() override {}
+};
+
 }  // namespace
 
 namespace views {
@@ -182,11 +212,20 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
          "event "
          "OnKeyDown; TTypoHandler::Published() lists no method FormKeyDwn: check its spelling in the form "
          "file, or publish the handler with PublishedMethod"},
+        {"a resource that is no form stream", Create<TUnconvertedView>,
+         "TUnconvertedView: form resource TUNCONVERTEDVIEW: Invalid form stream: wrong signature, not TPF0 "
+         "(at offset 0)"},
+        {"no Application->Initialize()", Create<TFineView>,
+         "The window system is not initialised (Application->Initialize)"},
         {"a class in a namespace", Create<views::TView>,
          "views::TView: no form resource TVIEW. Embed View.form with kadrant_add_forms, and check that "
          "its "
          "first line names TView."},
     };
+    // The lines for stderr and the loader's box are kept here; a sanitizer's report still
+    // reaches stderr.
+    PlatformTesting::RecordDiagnostics(true);
+    PlatformTesting::RecordBoxes(true);
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Mistake);
         try {
@@ -196,6 +235,15 @@ TEST(FormErrorsTest, EachMistakeIsToldByTheClassTheResourceAndTheFix) {
             EXPECT_EQ(E.Message.str(), Case.Message);
         }
         EXPECT_EQ(Application->MainForm(), nullptr) << "a form that failed is no main form";
+        // Nor is it the form whose constructor the next framework call is reported to: a
+        // texture load then gives its own reason and nothing of a view.
+        PlatformTesting::ClearRecordedDiagnostics();
+        int Width = 0, Height = 0;
+        EXPECT_EQ(WczytajTeksture("missing.bmp", &Width, &Height), nullptr);
+        std::string Lines;
+        for (const AnsiString& Line : PlatformTesting::RecordedDiagnostics()) Lines += Line.str() + "\n";
+        EXPECT_EQ(Lines.rfind("texture missing.bmp: the file is missing or cannot be read", 0), 0u) << Lines;
+        EXPECT_EQ(std::count(Lines.begin(), Lines.end(), '\n'), 1) << Lines;
     }
 }
 

@@ -257,6 +257,46 @@ TEST_F(KadrantSetUp, OpenGLStateLeftBeforeInicjujIsReported) {
     delete Form;
 }
 
+// A plain property has no setter to notice the assignment; Inicjuj finds it no longer at the
+// constructor's default. The value assigned stays.
+TEST_F(KadrantSetUp, EachPlainPropertyAssignedBeforeInicjujIsReported) {
+    const struct {
+        const char* Name;
+        void (*Assign)(TEarlyView&);
+        bool (*Kept)(TEarlyView&);
+    } Cases[] = {
+        {"ObslugaMyszy", [](TEarlyView& V) { V.ObslugaMyszy = false; },
+         [](TEarlyView& V) { return !V.ObslugaMyszy; }},
+        {"NieruchomyPokoj", [](TEarlyView& V) { V.NieruchomyPokoj = true; },
+         [](TEarlyView& V) { return bool(V.NieruchomyPokoj); }},
+        {"NieruchomyPokoj_Kolor", [](TEarlyView& V) { V.NieruchomyPokoj_Kolor = 0x00FF00; },
+         [](TEarlyView& V) { return TColor(V.NieruchomyPokoj_Kolor) == 0x00FF00; }},
+        {"Teksturowanie", [](TEarlyView& V) { V.Teksturowanie = false; },
+         [](TEarlyView& V) { return !V.Teksturowanie; }},
+        {"SwobodneObroty", [](TEarlyView& V) { V.SwobodneObroty = false; },
+         [](TEarlyView& V) { return !V.SwobodneObroty; }},
+        {"SwobodneObrotyWygaszanie", [](TEarlyView& V) { V.SwobodneObrotyWygaszanie = 0.0f; },
+         [](TEarlyView& V) { return float(V.SwobodneObrotyWygaszanie) == 0.0f; }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TEarlyView::Before.Plain = C.Assign;
+        TEarlyView* Form = nullptr;
+        const std::string Written =
+            StderrOfCreating([&] { Application->CreateForm(ClassOf<TEarlyView>, &Form); });
+        TEarlyView::Before = {};
+        ASSERT_NE(Form, nullptr);
+        EXPECT_NE(Written.find(std::string("TEarlyView: ") + C.Name +
+                               " assigned before the constructor called Inicjuj(). Make Inicjuj() the "
+                               "first statement of the constructor"),
+                  std::string::npos)
+            << Written;
+        EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 1) << Written;
+        EXPECT_TRUE(C.Kept(*Form));
+        delete Form;
+    }
+}
+
 TEST_F(KadrantSetUp, AFormFileValueThatDoesNotFitNamesTheClassTheResourceAndTheObject) {
     TBadValueView* Form = nullptr;
     try {

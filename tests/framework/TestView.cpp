@@ -80,6 +80,7 @@ TEarlyView::TEarlyView(TComponent* Owner) : TKadrant(Owner) {
     }
     if (Before.Background) KolorTla = 255;
     if (Before.Fog) Mgla = true;
+    if (Before.Plain) Before.Plain(*this);
     SceneCountBeforeInicjuj = SceneCount;
     Inicjuj();
 }

@@ -101,6 +101,8 @@ public:
         bool Texture = false;
         bool Background = false;
         bool Fog = false;
+        // Assigns a plain property (one without a setter).
+        void (*Plain)(TEarlyView&) = nullptr;
     };
     static TBefore Before;
     GLuint Texture = 0;

@@ -84,6 +84,32 @@ std::string Hex(const TLoad& L) {
 
 using TextureLoader = TScratchFolderTest;
 
+// Why the working folder cannot hold a file with a hole (one whose unwritten part takes no disk
+// space), or nothing when it can: tried on a small file, so that a folder without them costs
+// no more than that file.
+std::string WhyNoSparseFiles() {
+    const char* Probe = "hole probe";
+    constexpr std::uintmax_t Size = std::uintmax_t{64} << 20;
+    std::error_code Error;
+    WriteBytes(Probe, {1});
+#ifdef _WIN32
+    // No count of a file's blocks: the folder's free space has to fall by the file's size.
+    const std::uintmax_t Before = fs::space(".", Error).available;
+    fs::resize_file(Probe, Size, Error);
+    const std::uintmax_t After = Error ? 0 : fs::space(".", Error).available;
+    const bool Sparse = !Error && After + Size / 2 > Before;
+#else
+    fs::resize_file(Probe, Size, Error);
+    struct stat Info {};
+    const bool Sparse =
+        !Error && ::stat(Probe, &Info) == 0 && std::uintmax_t(Info.st_blocks) * 512 < Size / 2;
+#endif
+    fs::remove(Probe);
+    if (Error) return "the folder's file system cannot make a 64 MB file (" + Error.message() + ")";
+    if (!Sparse) return "the folder's file system makes no sparse files: a file over 2 GiB would take 2 GiB";
+    return "";
+}
+
 // The result's byte order: red, green, blue and 255 for each pixel, the top row first.
 TEST_F(TextureLoader, PixelsComeAsRedGreenBlueAnd255TopRowFirst) {
     TBmp WhiteOverBlack;
@@ -197,11 +223,15 @@ TEST_F(TextureLoader, EveryFailureWritesItsReasonOnStderrInOneLine) {
     Huge.Width = 32768;
     Huge.Height = 16384;
     Huge.Data = {0, 0, 0, 0};
+    // A file of more than 2 GiB, of which only the bitmap at its start takes disk space.
+    const std::uintmax_t OverTwoGiB = (std::uintmax_t{1} << 31) + (std::uintmax_t{2} << 20);
+    const std::string NoSparseFiles = WhyNoSparseFiles();
     struct TCase {
         const char* Name;
         TBytes Bytes;  // none: the file is not written
         std::string Reason;
-        bool Prefix;  // the reason ends in the decoder's own words
+        bool Prefix;                    // the reason ends in the decoder's own words
+        std::uintmax_t SparseSize = 0;  // the file is made this long, the rest a hole
     } Cases[] = {
         {"tekstura1.bmp", {}, "the file is missing or cannot be read (No such file or directory)", false},
         // The system's words for a folder differ: "Is a directory", "Permission denied".
@@ -219,10 +249,20 @@ TEST_F(TextureLoader, EveryFailureWritesItsReasonOnStderrInOneLine) {
         {"huge.jpg", WithFrameSize(Jpeg, 60000, 60000),
          "it is too large (the image is too large: 60000 x 60000 pixels)", false},
         {"huge.bmp", Huge.Bytes(), "it is too large (the image is too large: 32768 x 16384 pixels)", false},
+        // Width first: the frame header holds the height first.
+        {"wide.jpg", WithFrameSize(Jpeg, 60000, 30000),
+         "it is too large (the image is too large: 60000 x 30000 pixels)", false},
+        {"over 2 GiB.bmp", Bitmap, "it is too large (the file is too large)", false, OverTwoGiB},
     };
+    const char* Skipped = nullptr;
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
+        if (C.SparseSize != 0 && !NoSparseFiles.empty()) {
+            Skipped = C.Name;
+            continue;
+        }
         if (!C.Bytes.empty()) WriteBytes(C.Name, C.Bytes);
+        if (C.SparseSize != 0) fs::resize_file(C.Name, C.SparseSize);
         TLoad L;
         ::testing::internal::CaptureStderr();
         Load(C.Name, L);
@@ -241,6 +281,7 @@ TEST_F(TextureLoader, EveryFailureWritesItsReasonOnStderrInOneLine) {
         EXPECT_EQ(std::count(Written.begin(), Written.end(), '\n'), 1) << Written;
         EXPECT_EQ(Written.back(), '\n');
     }
+    if (Skipped) GTEST_SKIP() << "the other cases ran; \"" << Skipped << "\" was left out: " << NoSparseFiles;
 }
 
 TEST_F(TextureLoader, AnUnreadableFileFails) {
