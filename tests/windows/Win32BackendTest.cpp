@@ -4,7 +4,9 @@
 // creating the window sends WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, the first WM_SIZE comes
 // with the first show; the window has the mouse captured while a button is held, and a capture taken away
 // ends the held buttons' drags; UTF-8 texts reach the system as the right UTF-16; timers tick through
-// SetTimer; boxes pass the hooks and are the system's own; the quit message comes from the system's queue.
+// SetTimer, and the system timer's fine resolution is held exactly while a short one runs; boxes
+// pass the hooks and are the system's own; the quit message comes from the system's queue, and
+// one waiting when a box opens comes after the box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -446,6 +448,29 @@ TEST_F(Win32Backend, TheQuitMessageComesFromTheSystemsQueue) {
     EXPECT_TRUE(
         PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000));
     EXPECT_EQ(Code, 3);
+    PlatformTesting::ResetQuit();
+}
+
+// A quit message already posted when a box opens (a half-made view's destructor posts one
+// before the entry point shows why it failed) leaves the box up until it is answered, and
+// comes after it.
+TEST_F(Win32Backend, AQuitWaitingWhenABoxOpensComesAfterTheBoxIsAnswered) {
+    PostQuitMessage(5);
+    // Answered a while after it is up, by a timer of the box's own loop: a box that the quit
+    // ends is gone by then.
+    static bool Answered;
+    Answered = false;
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (!Answered) Answered = PlatformTesting::CloseOpenBox();
+    });
+    EXPECT_EQ(MessageBoxA(Window(), "Widok nie powstał", "Koniec", MB_OK | MB_ICONERROR), IDOK);
+    KillTimer(nullptr, Timer);
+    EXPECT_TRUE(Answered) << "the box closed by itself";
+    int Code = 0;
+    EXPECT_TRUE(
+        PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000))
+        << "the quit is gone";
+    EXPECT_EQ(Code, 5);
     PlatformTesting::ResetQuit();
 }
 
