@@ -61,25 +61,28 @@ struct TChild {
     }
 };
 
+struct TWindowSearch {
+    DWORD Process;
+    const wchar_t* Class;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchWindow(HWND Window, LPARAM Data) {
+    auto& Search = *reinterpret_cast<TWindowSearch*>(Data);
+    DWORD Owner = 0;
+    GetWindowThreadProcessId(Window, &Owner);
+    wchar_t Name[64] = {};
+    GetClassNameW(Window, Name, 64);
+    if (Owner != Search.Process || std::wstring(Name) != Search.Class || !IsWindowVisible(Window))
+        return TRUE;
+    Search.Found = Window;
+    return FALSE;
+}
+
 // The visible top-level window of the process with the class given, or null.
 HWND WindowOf(DWORD Process, const wchar_t* Class) {
-    struct TSearch {
-        DWORD Process;
-        const wchar_t* Class;
-        HWND Found;
-    } Search{Process, Class, nullptr};
-    EnumWindows(
-        [](HWND Window, LPARAM Data) -> BOOL {
-            auto& S = *reinterpret_cast<TSearch*>(Data);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Window, &Owner);
-            wchar_t Name[64] = {};
-            GetClassNameW(Window, Name, 64);
-            if (Owner != S.Process || std::wstring(Name) != S.Class || !IsWindowVisible(Window)) return TRUE;
-            S.Found = Window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&Search));
+    TWindowSearch Search{Process, Class, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&Search));
     return Search.Found;
 }
 

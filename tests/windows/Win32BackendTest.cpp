@@ -451,6 +451,11 @@ TEST_F(Win32Backend, TheQuitMessageComesFromTheSystemsQueue) {
     PlatformTesting::ResetQuit();
 }
 
+bool BoxAnswered = false;
+void CALLBACK AnswerTheBox(HWND, UINT, UINT_PTR, DWORD) {
+    if (!BoxAnswered) BoxAnswered = PlatformTesting::CloseOpenBox();
+}
+
 // A quit message already posted when a box opens (a half-made view's destructor posts one
 // before the entry point shows why it failed) leaves the box up until it is answered, and
 // comes after it.
@@ -458,14 +463,11 @@ TEST_F(Win32Backend, AQuitWaitingWhenABoxOpensComesAfterTheBoxIsAnswered) {
     PostQuitMessage(5);
     // Answered a while after it is up, by a timer of the box's own loop: a box that the quit
     // ends is gone by then.
-    static bool Answered;
-    Answered = false;
-    const UINT_PTR Timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (!Answered) Answered = PlatformTesting::CloseOpenBox();
-    });
+    BoxAnswered = false;
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 300, AnswerTheBox);
     EXPECT_EQ(MessageBoxA(Window(), "Widok nie powstał", "Koniec", MB_OK | MB_ICONERROR), IDOK);
     KillTimer(nullptr, Timer);
-    EXPECT_TRUE(Answered) << "the box closed by itself";
+    EXPECT_TRUE(BoxAnswered) << "the box closed by itself";
     int Code = 0;
     EXPECT_TRUE(
         PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000))
