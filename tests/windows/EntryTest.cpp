@@ -1,6 +1,6 @@
 // Programs' entry points on Windows, started as the system starts a program (CreateProcessW)
-// and answered as a user answers them: the probes of entry/ (the demo's own entry point and one
-// as the guide writes it), with a view whose constructor throws. The box that shows why stays
+// and answered as a user answers them: the probes of entry/ (the demo's own entry point and the
+// guide's), with a view whose constructor throws. The box that shows why stays
 // until it is answered, although the half-made view's destructor has posted the quit message;
 // the form is never shown; the program then ends with exit code 0. WinMain gets the program's
 // module, the command line after the program's name as it was given, and the show command.
@@ -144,7 +144,7 @@ TEST(Entry, WinMainGetsTheModuleTheCommandLineAfterTheNameAndTheShowCommand) {
     const std::wstring Report =
         std::wstring(Temp) + L"kadrant-entry-report-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
     SetEnvironmentVariableW(L"KADRANT_TEST_REPORT", Report.c_str());
-    const std::wstring Program = ProbePath(L"kadrant_entry_guide.exe");
+    const std::wstring Program = ProbePath(L"kadrant_entry_arguments.exe");
     const struct {
         const char* Name;
         std::wstring Line;
@@ -156,7 +156,7 @@ TEST(Entry, WinMainGetsTheModuleTheCommandLineAfterTheNameAndTheShowCommand) {
         {"quoted arguments, shown minimised", L"\"" + Program + L"\" \"z spacją\" b  \"c d\"",
          STARTF_USESHOWWINDOW, SW_SHOWMINNOACTIVE, "\"z spacją\" b  \"c d\"", SW_SHOWMINNOACTIVE},
         {"no arguments, no show command", L"\"" + Program + L"\"", 0, 0, "", SW_SHOWDEFAULT},
-        {"a bare name, blanks after it", L"kadrant_entry_guide.exe \t -x  ", STARTF_USESHOWWINDOW,
+        {"a bare name, blanks after it", L"kadrant_entry_arguments.exe \t -x  ", STARTF_USESHOWWINDOW,
          SW_MAXIMIZE, "-x  ", SW_MAXIMIZE},
         {"a quoted name with a space", L"\"nazwa z odstępem.exe\" \"a\"\"b\" c", STARTF_USESHOWWINDOW,
          SW_SHOWNORMAL, "\"a\"\"b\" c", SW_SHOWNORMAL},
