@@ -4,8 +4,8 @@
 # a Debug build often adds) and with the other std::string ABI. The same program in the
 # library's mode links. The program includes every public header (Kadrant.h) and uses strings
 # of the platform; it is compiled with the build's own compiler (the cross compiler in the
-# Windows build) against the build's kadrant_platform_core.
-#   library-mode.sh <C++ compiler> <libkadrant_platform_core.a> <-I folders...>
+# Windows build) and flags against the build's kadrant_platform_core.
+#   library-mode.sh <C++ compiler> <libkadrant_platform_core.a> <-I folders and flags...>
 set -u
 cxx=$1 core=$2
 shift 2
