@@ -122,6 +122,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Application->Run();
     } catch (Exception& E) {
         Application->ShowException(&E);
+    } catch (std::exception& E) {
+        // What the standard library throws (a bad_alloc, a runtime_error of your own) shows
+        // its text the same way.
+        Exception Shown(E.what());
+        Application->ShowException(&Shown);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Backend.h"
+#include "core/SystemText.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -162,6 +163,9 @@ void TApplication::WriteDiagnostic(const AnsiString& Text) {
         if (C == '\n' || C == '\r') C = ' ';
     std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), Line.c_str());
     std::fflush(stderr);
+    // A Windows program started from Explorer or a debugger has no stderr: the debugger's
+    // output window shows the same line.
+    Core::WriteDebugLine(ProgramName() + ": " + Line);
 }
 
 AnsiString TApplication::GetTitle() const {

@@ -1,7 +1,8 @@
 // The image classes: bitmaps kept as 32-bit pixels, JPEG images, and the canvas that copies
 // one onto the other. Files are read whole with the C library, under the name exactly as
-// given; decoding is left to BmpReader and JpegReader. Large pixel buffers are never cleared
-// only to be overwritten, and are shared rather than copied where nobody writes to them.
+// given (UTF-8; on Windows through the wide API, core/SystemText.h); decoding is left to
+// BmpReader and JpegReader. Large pixel buffers are never cleared only to be overwritten, and
+// are shared rather than copied where nobody writes to them.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,6 +18,7 @@
 #include "BmpReader.h"
 #include "JpegReader.h"
 #include "PixelMemory.h"
+#include "SystemText.h"
 #include "platform/Graphics.h"
 #include "platform/Jpeg.h"
 
@@ -43,7 +45,7 @@ struct TFileBytes {
 // that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
 // Buffers are not cleared: only the bytes read are used.
 TFileBytes ReadImageFile(const AnsiString& FileName) {
-    std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
+    std::unique_ptr<std::FILE, TFileCloser> File(Core::OpenFile(FileName.str(), "rb"));
     if (!File) {
         const std::string Why = std::strerror(errno);
         throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot open " + FileName + ": " + Why);

@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBCXX__)
+// The standard library's mode that this library was built in (platform/SysUtils.h).
+extern "C" const char KADRANT_STDLIB_DEBUG_MODE = 0;
+extern "C" const char KADRANT_STDLIB_STRING_ABI = 0;
+#endif
+
 namespace {
 
 constexpr int FloatDigits = 15;

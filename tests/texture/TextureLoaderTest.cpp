@@ -1,6 +1,6 @@
 // WczytajTeksture on files these tests write themselves: the byte order of the result, the
-// choice of reader by the name, the message and the untouched sizes on every failure, headers
-// that ask for huge images, and the bitmap variants worth a case of their own.
+// choice of reader by the name, names beyond ASCII, the message and the untouched sizes on every
+// failure, headers that ask for huge images, and the bitmap variants worth a case of their own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -187,6 +187,59 @@ TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
     }
 }
 
+// A path from the UTF-8 name the program passes (std::filesystem reads a plain narrow string in
+// the ANSI code page on Windows), and back.
+fs::path Utf8Path(const std::string& Name) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(Name.data()), Name.size()));
+}
+std::string Utf8Name(const fs::path& Path) {
+    const std::u8string Name = Path.u8string();
+    return std::string(reinterpret_cast<const char*>(Name.data()), Name.size());
+}
+
+// Names beyond ASCII, as the program passes them (UTF-8): letters of other languages, spaces,
+// folders with Polish letters, relative to the working folder and absolute. Each loads.
+TEST_F(TextureLoader, NamesBeyondAsciiAreFound) {
+    const TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
+    const TNetpbm JpegPixels = ReadNetpbm(CorporaDir() / "jpeg/reference/ljt_testorig.jpg.ppm");
+    ASSERT_TRUE(JpegPixels.Valid());
+    const std::string Here = Utf8Name(fs::current_path());
+    const struct {
+        std::string Name;
+        bool HoldsJpeg;
+    } Cases[] = {
+        {"ściana.bmp", false},
+        {"żółw.jpg", true},
+        {"café.bmp", false},
+        {"z odstępem.bmp", false},
+        {" dwa  odstępy .jpeg", true},
+        {"Źdźbła w teczce/ŁÓDŹ.bmp", false},
+        {"teczka ąę/podteczka/gęś.jpe", true},
+        {Here + "/Gęśla jaźń/ściana.bmp", false},
+        {Here + "/Gęśla jaźń/żółw.jpg", true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE("the name \"" + Case.Name + "\"");
+        const fs::path Path = Utf8Path(Case.Name);
+        if (Path.has_parent_path()) fs::create_directories(Path.parent_path());
+        WriteBytes(Path, Case.HoldsJpeg ? Jpeg : RedBlue());
+        ASSERT_TRUE(fs::is_regular_file(Path)) << "the test could not write the file";
+        TLoad L;
+        Load(Case.Name, L);
+        if (!L.Pixels) {
+            // Every name that fails is listed, not only the first.
+            ADD_FAILURE() << "not loaded: " << (L.Boxes.empty() ? "" : L.Boxes[0].Text.str());
+            continue;
+        }
+        EXPECT_TRUE(L.Boxes.empty());
+        EXPECT_EQ(L.Width, Case.HoldsJpeg ? JpegPixels.Width : 2);
+        EXPECT_EQ(L.Height, Case.HoldsJpeg ? JpegPixels.Height : 1);
+        if (!Case.HoldsJpeg) {
+            EXPECT_EQ(Hex(L), "FF 00 00 FF 00 00 FF FF");
+        }
+    }
+}
+
 TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
     fs::create_directory("folder.bmp");
     fs::create_directory("folder.jpg");
@@ -196,9 +249,10 @@ TEST_F(TextureLoader, EveryFailureShowsTheNameAsPassedAndLeavesTheSizesAlone) {
     WriteBytes("cut.jpg", Cut);
     WriteBytes("empty.bmp", {});
     WriteBytes("empty.jpg", {});
-    const char* Names[] = {
-        "tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg",           "folder.jpg/", "cut.jpg",
-        "empty.bmp",     "empty.jpg",     "",           "nie ma/tekstura1.bmp", "zażółć.bmp"};
+    const char* Names[] = {"tekstura1.bmp", "tekstura1.jpg", "folder.bmp", "folder.jpg", "folder.jpg/",
+                           "cut.jpg", "empty.bmp", "empty.jpg", "", "nie ma/tekstura1.bmp", "zażółć.bmp",
+                           // Not UTF-8: a letter cut off after its first byte.
+                           "\xC5.bmp"};
     for (const char* Name : Names) {
         SCOPED_TRACE(Name);
         TLoad L;

@@ -4,9 +4,12 @@
 // creating the window sends WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE, the first WM_SIZE comes
 // with the first show; the window has the mouse captured while a button is held, and a capture taken away
 // ends the held buttons' drags; UTF-8 texts reach the system as the right UTF-16; timers tick through
-// SetTimer; boxes pass the hooks and are the system's own; the quit message comes from the system's queue.
+// SetTimer, and the system timer's fine resolution is held exactly while a short one runs; boxes
+// pass the hooks and are the system's own; the quit message comes from the system's queue, and
+// one waiting when a box opens comes after the box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +18,17 @@
 #include "platform/Forms.h"
 #include "platform/PlatformTesting.h"
 #include "platform/Win32.h"
+
+// The program's import table entries of timeBeginPeriod and timeEndPeriod (winmm), through
+// which the backend calls them.
+using TPeriodCall = UINT(WINAPI*)(UINT);
+#ifdef _WIN64
+extern TPeriodCall ImportedTimeBeginPeriod asm("__imp_timeBeginPeriod");
+extern TPeriodCall ImportedTimeEndPeriod asm("__imp_timeEndPeriod");
+#else
+extern TPeriodCall ImportedTimeBeginPeriod asm("__imp__timeBeginPeriod@4");
+extern TPeriodCall ImportedTimeEndPeriod asm("__imp__timeEndPeriod@4");
+#endif
 
 namespace {
 
@@ -198,6 +212,8 @@ TEST_F(Win32Backend, TheMouseIsCapturedWhileAButtonIsHeld) {
         {"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0},
         {"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0},
         {"first side button", WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON1, XBUTTON1},
+        {"first side button, double click", WM_XBUTTONDBLCLK, WM_XBUTTONUP, MK_XBUTTON1, XBUTTON1},
+        {"second side button", WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON2, XBUTTON2},
     };
     ASSERT_EQ(GetCapture(), nullptr);
     for (const TCase& Case : Cases) {
@@ -206,14 +222,22 @@ TEST_F(Win32Backend, TheMouseIsCapturedWhileAButtonIsHeld) {
         SendMessageW(Window(), Case.Up, MAKEWPARAM(0, Case.XButton), MAKELPARAM(0xFFF6, 0xFFEC));
         EXPECT_EQ(GetCapture(), nullptr) << Case.Name << ": released";
     }
-    // Two buttons: the capture stays until the second is released.
-    SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
-    SendMessageW(Window(), WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(20, 30));
-    SendMessageW(Window(), WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(25, 30));
-    EXPECT_EQ(GetCapture(), Window()) << "the right button is still held";
-    SendMessageW(Window(), WM_RBUTTONUP, 0, MAKELPARAM(25, 30));
-    EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_TRUE(Probe->Of(WM_CAPTURECHANGED).size() >= std::size(Cases) + 1)
+    // Two buttons: the capture stays until the second is released, whichever goes first (a
+    // press tracked as another button gives the capture back while it is still held).
+    for (const auto& Pair :
+         {std::pair{Cases[0], Cases[3]}, std::pair{Cases[3], Cases[0]}, std::pair{Cases[4], Cases[6]},
+          std::pair{Cases[6], Cases[4]}, std::pair{Cases[0], Cases[4]}}) {
+        const TCase &First = Pair.first, &Second = Pair.second;
+        const std::string Name = std::string(First.Name) + " then " + Second.Name;
+        SendMessageW(Window(), First.Down, MAKEWPARAM(First.Held, First.XButton), MAKELPARAM(20, 30));
+        SendMessageW(Window(), Second.Down, MAKEWPARAM(First.Held | Second.Held, Second.XButton),
+                     MAKELPARAM(20, 30));
+        SendMessageW(Window(), Second.Up, MAKEWPARAM(First.Held, Second.XButton), MAKELPARAM(25, 30));
+        EXPECT_EQ(GetCapture(), Window()) << Name << ": the " << First.Name << " is still held";
+        SendMessageW(Window(), First.Up, MAKEWPARAM(0, First.XButton), MAKELPARAM(25, 30));
+        EXPECT_EQ(GetCapture(), nullptr) << Name << ": both released";
+    }
+    EXPECT_TRUE(Probe->Of(WM_CAPTURECHANGED).size() >= std::size(Cases) + 5)
         << "each release of the capture is the system's, told to the form";
 }
 
@@ -243,6 +267,35 @@ TEST_F(Win32Backend, ACaptureTakenAwayEndsTheHeldButtonsDrags) {
     EXPECT_EQ(static_cast<short>(LOWORD(Left[0].LParam)), Pointer.x);
     EXPECT_EQ(static_cast<short>(HIWORD(Left[0].LParam)), Pointer.y);
     EXPECT_EQ(GetCapture(), Other) << "the capture is the other window's";
+
+    // Side buttons: each held one's drag ends with its own release, the first side button's
+    // with XBUTTON1, the second's with XBUTTON2.
+    struct TSideCase {
+        const char* Name;
+        std::vector<WORD> Held;
+    };
+    for (const TSideCase& Case :
+         {TSideCase{"first side button", {XBUTTON1}}, TSideCase{"second side button", {XBUTTON2}},
+          TSideCase{"both side buttons", {XBUTTON1, XBUTTON2}},
+          TSideCase{"second then first", {XBUTTON2, XBUTTON1}}}) {
+        SCOPED_TRACE(Case.Name);
+        ReleaseCapture();
+        WPARAM Down = 0;
+        for (const WORD XButton : Case.Held) {
+            Down |= XButton == XBUTTON1 ? MK_XBUTTON1 : MK_XBUTTON2;
+            SendMessageW(Window(), WM_XBUTTONDOWN, MAKEWPARAM(Down, XButton), MAKELPARAM(20, 30));
+        }
+        ASSERT_EQ(GetCapture(), Window());
+        Probe->Received.clear();
+        SetCapture(Other);
+        std::vector<WORD> Released;
+        for (const TMessage& Up : Probe->Of(WM_XBUTTONUP)) Released.push_back(HIWORD(Up.WParam));
+        std::vector<WORD> Expected = Case.Held;
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Released, Expected) << "the side buttons released, as GET_XBUTTON_WPARAM reads them";
+        EXPECT_TRUE(Probe->Of(WM_LBUTTONUP).empty() && Probe->Of(WM_RBUTTONUP).empty() &&
+                    Probe->Of(WM_MBUTTONUP).empty());
+    }
     // The next press in the form takes it back.
     ReleaseCapture();
     SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
@@ -284,6 +337,81 @@ TEST_F(Win32Backend, TimersTickThroughTheLoop) {
     EXPECT_EQ(Ticks, Stopped) << "a disabled timer does not tick";
 }
 
+// The calls the backend makes to timeBeginPeriod and timeEndPeriod, taken in the program's own
+// import table (the backend calls them through it), in the order made.
+struct TResolutionCalls {
+    using TCall = TPeriodCall;
+    static inline std::vector<std::string> Made;
+    static UINT WINAPI Begin(UINT Period) {
+        Made.push_back("begin " + std::to_string(Period));
+        return 0;
+    }
+    static UINT WINAPI End(UINT Period) {
+        Made.push_back("end " + std::to_string(Period));
+        return 0;
+    }
+    TCall SavedBegin = nullptr, SavedEnd = nullptr;
+    TResolutionCalls() {
+        SavedBegin = Swap(&ImportedTimeBeginPeriod, &Begin);
+        SavedEnd = Swap(&ImportedTimeEndPeriod, &End);
+        Made.clear();
+    }
+    ~TResolutionCalls() {
+        Swap(&ImportedTimeBeginPeriod, SavedBegin);
+        Swap(&ImportedTimeEndPeriod, SavedEnd);
+    }
+    static TCall Swap(TCall* Entry, TCall Call) {
+        DWORD Was = 0;
+        VirtualProtect(Entry, sizeof *Entry, PAGE_READWRITE, &Was);
+        const TCall Old = *Entry;
+        *Entry = Call;
+        VirtualProtect(Entry, sizeof *Entry, Was, &Was);
+        return Old;
+    }
+};
+
+// The fine resolution (1 ms) is held exactly while a timer shorter than the system timer's
+// default period (15.6 ms) runs: asked for when the first such timer starts, given back, once,
+// when the last one stops, its interval grows, or it is destroyed; longer timers never ask.
+TEST_F(Win32Backend, TheSystemTimersFineResolutionIsHeldWhileAShortTimerRuns) {
+    TResolutionCalls Calls;
+    using TSteps = std::vector<std::string>;
+    auto Taken = [] {
+        TSteps Made = TResolutionCalls::Made;
+        TResolutionCalls::Made.clear();
+        return Made;
+    };
+    {
+        // A timer runs from its construction, at 1000 ms.
+        TTimer Ten(nullptr), Long(nullptr);
+        Ten.Enabled = false;
+        Ten.Interval = 10;
+        Long.Interval = 100;
+        EXPECT_EQ(Taken(), TSteps{}) << "a 1000 ms and a 100 ms timer";
+        Long.Interval = 16;
+        EXPECT_EQ(Taken(), TSteps{}) << "a 16 ms timer";
+        Ten.Enabled = true;
+        EXPECT_EQ(Taken(), TSteps{"begin 1"}) << "the 10 ms timer starts";
+        Long.Interval = 15;
+        EXPECT_EQ(Taken(), TSteps{}) << "a second short timer: held already";
+        Ten.Enabled = false;
+        EXPECT_EQ(Taken(), TSteps{}) << "the other short timer still runs";
+        Long.Interval = 250;
+        EXPECT_EQ(Taken(), TSteps{"end 1"}) << "the last short timer becomes a long one";
+        Long.Interval = 10;
+        EXPECT_EQ(Taken(), TSteps{"begin 1"}) << "a long timer becomes a short one";
+        Long.Enabled = false;
+        EXPECT_EQ(Taken(), TSteps{"end 1"}) << "the last short timer stops";
+        Long.Enabled = false;
+        EXPECT_EQ(Taken(), TSteps{}) << "stopped again";
+        Ten.Enabled = true;
+        EXPECT_EQ(Taken(), TSteps{"begin 1"});
+        PlatformTesting::ProcessMessagesFor(50);
+        EXPECT_EQ(Taken(), TSteps{}) << "the ticks ask for nothing";
+    }
+    EXPECT_EQ(Taken(), TSteps{"end 1"}) << "a running short timer destroyed";
+}
+
 TEST_F(Win32Backend, BoxesPassTheHooksAndAreTheSystemsOwn) {
     PlatformTesting::RecordBoxes(true);
     EXPECT_EQ(MessageBoxA(Window(), "Zapisany", "Nagłówek", MB_OK), IDOK);
@@ -320,6 +448,31 @@ TEST_F(Win32Backend, TheQuitMessageComesFromTheSystemsQueue) {
     EXPECT_TRUE(
         PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000));
     EXPECT_EQ(Code, 3);
+    PlatformTesting::ResetQuit();
+}
+
+bool BoxAnswered = false;
+void CALLBACK AnswerTheBox(HWND, UINT, UINT_PTR, DWORD) {
+    if (!BoxAnswered) BoxAnswered = PlatformTesting::CloseOpenBox();
+}
+
+// A quit message already posted when a box opens (a half-made view's destructor posts one
+// before the entry point shows why it failed) leaves the box up until it is answered, and
+// comes after it.
+TEST_F(Win32Backend, AQuitWaitingWhenABoxOpensComesAfterTheBoxIsAnswered) {
+    PostQuitMessage(5);
+    // Answered a while after it is up, by a timer of the box's own loop: a box that the quit
+    // ends is gone by then.
+    BoxAnswered = false;
+    const UINT_PTR Timer = SetTimer(nullptr, 0, 300, AnswerTheBox);
+    EXPECT_EQ(MessageBoxA(Window(), "Widok nie powstał", "Koniec", MB_OK | MB_ICONERROR), IDOK);
+    KillTimer(nullptr, Timer);
+    EXPECT_TRUE(BoxAnswered) << "the box closed by itself";
+    int Code = 0;
+    EXPECT_TRUE(
+        PlatformTesting::ProcessMessagesUntil([&] { return PlatformTesting::QuitPosted(&Code); }, 5000))
+        << "the quit is gone";
+    EXPECT_EQ(Code, 5);
     PlatformTesting::ResetQuit();
 }
 

@@ -184,7 +184,7 @@ public:
     void ShowException(Exception* E);
     // Writes the program's name and Text as one line on standard error (line breaks become
     // spaces): for the developer who started the program from a terminal or a script, where
-    // boxes say nothing.
+    // boxes say nothing. On Windows the line also goes to OutputDebugStringW, for a debugger.
     void WriteDiagnostic(const AnsiString& Text);
 
     TForm* MainForm() const { return FMainForm; }

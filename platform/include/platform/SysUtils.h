@@ -68,3 +68,37 @@ bool SameText(std::string_view A, std::string_view B);
 std::string UpperCase(std::string_view Text);
 // Appends the UTF-8 encoding of the code point Code (at most 0x10FFFF) to Text.
 void AppendUtf8(std::string& Text, std::uint32_t Code);
+
+// The standard library's mode must be the library's own: with _GLIBCXX_DEBUG (checked
+// containers) or the other std::string ABI (_GLIBCXX_USE_CXX11_ABI) a program's containers and
+// strings are laid out differently from those that the library's code reads, and it fails in
+// strange ways (a form file's correct handler "not found"). So every unit that includes this
+// header refers to two symbols named after its own mode, and the library defines only those of
+// the mode it was built in (core/SysUtils.cpp): a program built in another mode fails to link,
+// with an undefined reference that names the difference.
+#if defined(__GLIBCXX__)
+#if defined(_GLIBCXX_DEBUG)
+#define KADRANT_STDLIB_DEBUG_MODE kadrant_program_built_with__GLIBCXX_DEBUG_but_the_library_without_it
+#else
+#define KADRANT_STDLIB_DEBUG_MODE kadrant_program_built_without__GLIBCXX_DEBUG_but_the_library_with_it
+#endif
+#if _GLIBCXX_USE_CXX11_ABI
+#define KADRANT_STDLIB_STRING_ABI kadrant_program_built_with__GLIBCXX_USE_CXX11_ABI_1_but_the_library_with_0
+#else
+#define KADRANT_STDLIB_STRING_ABI kadrant_program_built_with__GLIBCXX_USE_CXX11_ABI_0_but_the_library_with_1
+#endif
+extern "C" const char KADRANT_STDLIB_DEBUG_MODE;
+extern "C" const char KADRANT_STDLIB_STRING_ABI;
+// Kept by the compiler although nothing reads it, and on ELF also by a linker that drops unused
+// sections (--gc-sections), which would otherwise drop the references with it.
+#if defined(__ELF__)
+#define KADRANT_KEPT gnu::used, gnu::retain
+#else
+#define KADRANT_KEPT gnu::used
+#endif
+namespace {
+[[KADRANT_KEPT]] const char* const KadrantStandardLibraryMode[] = {&KADRANT_STDLIB_DEBUG_MODE,
+                                                                   &KADRANT_STDLIB_STRING_ABI};
+}  // namespace
+#undef KADRANT_KEPT
+#endif
