@@ -166,6 +166,10 @@ BOOL SwapBuffers(HDC DeviceContext);
 // SW_SHOWMAXIMIZED, SW_RESTORE, SW_MINIMIZE, SW_SHOW, SW_HIDE.
 BOOL ShowWindow(HWND Window, int Command);
 
+// The window's dots per inch: 96 here, where the mouse and the window are measured in the
+// device's pixels whatever the scale factor.
+UINT GetDpiForWindow(HWND Window);
+
 // A modal box owned by the window (may be null), with the text, caption and style; returns
 // IDOK when the user closes it.
 int MessageBoxA(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type);
