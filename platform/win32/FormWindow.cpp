@@ -194,9 +194,9 @@ void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const An
     // WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE reach the form before CreateWindowExW returns; its
     // first WM_SIZE comes with the first ShowWindow.
     const UINT SystemDpi = GetDpiForSystem();
-    const HWND Window = CreateWindowExW(0, FClassName.c_str(), Title.c_str(), FormStyle, Scaled(Left, SystemDpi),
-                                        Scaled(Top, SystemDpi), Scaled(Width, SystemDpi), Scaled(Height, SystemDpi),
-                                        nullptr, nullptr, Instance, this);
+    const HWND Window = CreateWindowExW(
+        0, FClassName.c_str(), Title.c_str(), FormStyle, Scaled(Left, SystemDpi), Scaled(Top, SystemDpi),
+        Scaled(Width, SystemDpi), Scaled(Height, SystemDpi), nullptr, nullptr, Instance, this);
     if (!Window) {
         Windows.erase(FHandle);
         FHandle = nullptr;
@@ -205,8 +205,8 @@ void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const An
     // On a monitor of another DPI than the primary one: that monitor's.
     const UINT Dpi = GetDpiForWindow(Window);
     if (Dpi && Dpi != SystemDpi)
-        SetWindowPos(Window, nullptr, Scaled(Left, Dpi), Scaled(Top, Dpi), Scaled(Width, Dpi), Scaled(Height, Dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(Window, nullptr, Scaled(Left, Dpi), Scaled(Top, Dpi), Scaled(Width, Dpi),
+                     Scaled(Height, Dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32FormWindow::SetCaption(const AnsiString& Caption) {

@@ -52,7 +52,8 @@ TEST(Win32Dpi, AMoveToAnotherDpiTakesTheSuggestedRectangle) {
         RECT Suggested;
     };
     // 400 x 300 at 144 DPI on a monitor to the right, then back at 96 DPI.
-    for (const TCase& Case : {TCase{144, {700, 90, 700 + 600, 90 + 450}}, TCase{96, {100, 70, 100 + 400, 70 + 300}}}) {
+    for (const TCase& Case :
+         {TCase{144, {700, 90, 700 + 600, 90 + 450}}, TCase{96, {100, 70, 100 + 400, 70 + 300}}}) {
         SCOPED_TRACE(Case.Dpi);
         Probe->Received.clear();
         SendMessageW(Probe->Handle, WM_DPICHANGED, MAKEWPARAM(Case.Dpi, Case.Dpi),

@@ -105,7 +105,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     // The manifest's settings, as the process has them.
     Check(GetACP() == CP_UTF8, "the active code page is UTF-8");
-    Check(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) == DPI_AWARENESS_PER_MONITOR_AWARE,
+    Check(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) ==
+              DPI_AWARENESS_PER_MONITOR_AWARE,
           "per-monitor DPI awareness");
 
     std::fclose(Results);
