@@ -66,7 +66,8 @@ endfunction()
 #     name, copyright; from the project() of the program's folder (its name, DESCRIPTION and
 #     VERSION) unless given here.
 # MANIFEST replaces the manifest by a file of one's own, VERSION_RESOURCE the whole version
-# resource by a resource script of one's own. On the Linux backends nothing is embedded.
+# resource by a resource script of one's own. A program that gets its WinMain's main() another
+# way gets both by calling this. On the Linux backends nothing is embedded.
 function(kadrant_program_resources target)
   cmake_parse_arguments(PARSE_ARGV 1 R "" "MANIFEST;VERSION_RESOURCE;PRODUCT;DESCRIPTION;COPYRIGHT;COMPANY;VERSION" "")
   if(R_UNPARSED_ARGUMENTS)
@@ -80,6 +81,7 @@ function(kadrant_program_resources target)
       get_filename_component(R_${file} "${R_${file}}" ABSOLUTE)
     endif()
   endforeach()
+  set_property(TARGET ${target} PROPERTY KADRANT_PROGRAM_RESOURCES TRUE)
   foreach(key IN ITEMS MANIFEST VERSION_RESOURCE PRODUCT DESCRIPTION COPYRIGHT COMPANY VERSION)
     if(DEFINED R_${key})
       set_property(TARGET ${target} PROPERTY KADRANT_PROGRAM_${key} "${R_${key}}")

@@ -180,7 +180,8 @@ END
   set_source_files_properties("${rc}" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${depends}")
 endfunction()
 
-# Every folder's programs that link the platform's entry and have not been done yet.
+# Every folder's programs that link the platform's entry, or asked for their resources, and
+# have not been done yet.
 function(kadrant_finish_folder_resources folder)
   get_directory_property(targets DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -191,10 +192,11 @@ function(kadrant_finish_folder_resources folder)
     endif()
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if(NOT libraries)
-      continue()
+      set(libraries "")
     endif()
     list(FILTER libraries INCLUDE REGEX "^(Kadrant::platform_main|kadrant_platform_main)$")
-    if(libraries)
+    get_target_property(asked ${target} KADRANT_PROGRAM_RESOURCES)
+    if(libraries OR asked)
       kadrant_finish_program_resources(${target})
       set_property(TARGET ${target} PROPERTY KADRANT_PROGRAM_RESOURCES_DONE TRUE)
     endif()

@@ -53,6 +53,10 @@ done
 note "the package: kadrant.exe, three textures, LICENSE.txt; kadrant.exe imports $imports"
 bash "$(dirname "$0")/program-resources.sh" "$folder/kadrant.exe" "$arch" Kadrant "$(sed -n 's/^kadrant-\(.*\)-win[0-9]*$/\1/p' <<<"$name")" \
   "Kadrant, a textured cube over a mirroring floor" || fail "the resources of kadrant.exe"
+# Beside them the icon stays one picture, 32 x 32 in 16 colours (4 bits a pixel).
+icon=$("$arch-w64-mingw32-windres" -J coff -i "$folder/kadrant.exe" -O rc | sed -n '/^"MAINICON" 14 /,/^END/p')
+grep -q 'Has 1 elements' <<<"$icon" && grep -qF '"\040\040\020\000", 1, 4,' <<<"$icon" ||
+  fail "MAINICON is not one 32 x 32 picture of 16 colours: $icon"
 
 start_program --dir "$folder" wine kadrant.exe
 # A missing texture would show its box (captioned "kadrant") before the form.
