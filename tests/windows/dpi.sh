@@ -103,8 +103,16 @@ camera_numbers() {
   sleep 0.5
   PAN=$(xdotool getwindowname "$WINDOW")
   xdotool mouseup 3
+  # 30 pixels down turn Theta by 6 degrees (a fifth of a degree a pixel).
+  theta=$(sed -n 's/.*, Theta=\([0-9]*\),.*/\1/p' <<<"$PAN")
+  [ -n "$theta" ] || fail "no Theta in the caption '$PAN'"
   drag $((240 * n / d)) $((160 * n / d)) $((-50 * n / d)) $((30 * n / d)) 1
-  sleep 1
+  deadline=$((SECONDS + 20))
+  until caption=$(xdotool getwindowname "$WINDOW") && [[ "$caption" == *", Theta=$(((theta + 6) % 360)),"* ]]; do
+    [ $SECONDS -lt $deadline ] || fail "at $1 DPI a left drag of $((30 * n / d)) pixels down does not turn Theta by 6: $caption"
+    sleep 0.2
+  done
+  sleep 0.5
   TURN=$(xdotool getwindowname "$WINDOW")
   end_with_escape 30 || fail "Esc did not end kwadryki at $1 DPI"
   xdotool mouseup 1
