@@ -77,6 +77,25 @@ for library in "$sdk"/lib/libkadrant_*.a "$sdk"/lib/libjpeg.a; do
 done
 note "$target.exe in Release: $size bytes, $stripped with -DCMAKE_EXE_LINKER_FLAGS=-s; Windows' own DLLs only"
 
+# The program's own manifest and version resource in place of the defaults.
+own=$work/own
+cp -r "$guide" "$own"
+cat >"$own/own.manifest" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
+  <description>own manifest</description>
+</assembly>
+XML
+printf '1 VERSIONINFO\nFILEVERSION 7,0,0,0\nBEGIN\n  BLOCK "StringFileInfo"\n  BEGIN\n    BLOCK "040904B0"\n    BEGIN\n      VALUE "ProductName", "Own"\n    END\n  END\nEND\n' >"$own/own.rc"
+echo "kadrant_program_resources($target MANIFEST own.manifest VERSION_RESOURCE own.rc)" >>"$own/CMakeLists.txt"
+sdk_build "$own" "$work/own-build"
+resources=$("$mingw-windres" -J coff -i "$work/own-build/$target.exe" -O rc)
+grep -q '"  <description>own manifest</description>\\n"' <<<"$resources" || fail "$target.exe does not carry its own manifest"
+! grep -q 'PerMonitorV2' <<<"$resources" || fail "$target.exe carries the default manifest beside its own"
+grep -q '^ *FILEVERSION 7, 0, 0, 0$' <<<"$resources" && grep -q 'VALUE "ProductName", "Own"' <<<"$resources" ||
+  fail "$target.exe does not carry its own version resource"
+note "kadrant_program_resources: a manifest and a version resource of the program's own replace the defaults"
+
 # The guide's plain command line, as it stands in the guide, for this architecture.
 plain=$work/plain
 mkdir -p "$plain"
@@ -104,6 +123,8 @@ sdk_build "$api" "$work/api-build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER
 only_system_dlls "$work/api-build/okienko.exe"
 bash "$here/program-resources.sh" "$work/api-build/okienko.exe" "$arch" Okienko 2.3.4 "Kadrant beside the Windows API" ||
   fail "the resources of okienko.exe"
+"$mingw-windres" -J coff -i "$work/api-build/okienko.exe" -O rc | grep -q 'VALUE "LegalCopyright", "Copyright (C) 2026 Okienko Ltd"' ||
+  fail "okienko.exe's copyright is not the one its CMakeLists.txt gives"
 mkdir -p "$work/elsewhere"
 start_program --dir "$work/elsewhere" wine "$work/api-build/okienko.exe" "z spacja" zażółć
 # The ANSI box with UTF-8 texts, as written: the manifest's code page.
