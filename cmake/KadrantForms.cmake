@@ -53,3 +53,38 @@ endfunction()
 function(kadrant_add_icon target png ico)
   kadrant_embed_icon(${target} "${png}" "${ico}")
 endfunction()
+
+# kadrant_program_resources(<target> [MANIFEST <file>] [VERSION_RESOURCE <file.rc>]
+#                           [PRODUCT <name>] [DESCRIPTION <text>] [COPYRIGHT <text>]
+#                           [COMPANY <text>] [VERSION <major.minor.patch.tweak>])
+# What a Windows program carries besides its forms and icon. By default every program that
+# links Kadrant::platform_main gets, at the end of the configuration:
+#   - an application manifest: per-monitor DPI awareness (v2, and per-monitor for systems
+#     before it), common controls 6 (the boxes' visual styles), UTF-8 as the active code page,
+#     Windows 10 and 11 as the supported systems;
+#   - a version resource: product name, description, file and product version, original file
+#     name, copyright; from the project() of the program's folder (its name, DESCRIPTION and
+#     VERSION) unless given here.
+# MANIFEST replaces the manifest by a file of one's own, VERSION_RESOURCE the whole version
+# resource by a resource script of one's own. A program that gets its WinMain's main() another
+# way gets both by calling this. On the Linux backends nothing is embedded.
+function(kadrant_program_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 R "" "MANIFEST;VERSION_RESOURCE;PRODUCT;DESCRIPTION;COPYRIGHT;COMPANY;VERSION" "")
+  if(R_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kadrant_program_resources: unknown arguments ${R_UNPARSED_ARGUMENTS}")
+  endif()
+  if(R_VERSION AND NOT R_VERSION MATCHES "^[0-9]+(\\.[0-9]+)?(\\.[0-9]+)?(\\.[0-9]+)?$")
+    message(FATAL_ERROR "kadrant_program_resources: VERSION ${R_VERSION} is not up to four numbers")
+  endif()
+  foreach(file IN ITEMS MANIFEST VERSION_RESOURCE)
+    if(R_${file})
+      get_filename_component(R_${file} "${R_${file}}" ABSOLUTE)
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY KADRANT_PROGRAM_RESOURCES TRUE)
+  foreach(key IN ITEMS MANIFEST VERSION_RESOURCE PRODUCT DESCRIPTION COPYRIGHT COMPANY VERSION)
+    if(DEFINED R_${key})
+      set_property(TARGET ${target} PROPERTY KADRANT_PROGRAM_${key} "${R_${key}}")
+    endif()
+  endforeach()
+endfunction()

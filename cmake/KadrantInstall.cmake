@@ -43,20 +43,6 @@ set(KADRANT_DEMO_EXEC_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kadrant")
 
 include(KadrantPackage)
 kadrant_install_targets("${CMAKE_INSTALL_LIBDIR}" "${CMAKE_INSTALL_BINDIR}" dev)
-# install/strip strips programs only. Static libraries lose their debugging information the way
-# Debian's own packages do (dh_strip's options), when the install strips.
-if(CMAKE_STRIP)
-  string(CONFIGURE [[
-    if(CMAKE_INSTALL_DO_STRIP)
-      file(GLOB kadrant_archives "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_LIBDIR@/libkadrant_*.a")
-      foreach(archive IN LISTS kadrant_archives)
-        execute_process(COMMAND "@CMAKE_STRIP@" --strip-debug --remove-section=.comment --remove-section=.note
-                                --enable-deterministic-archives "${archive}" COMMAND_ERROR_IS_FATAL ANY)
-      endforeach()
-    endif()
-  ]] kadrant_strip_archives @ONLY)
-  install(CODE "${kadrant_strip_archives}" COMPONENT dev)
-endif()
 
 # The headers framework/CMakeLists.txt lists (the tests' seams are no part of them).
 install(FILES ${KADRANT_PLATFORM_PUBLIC_HEADERS} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)

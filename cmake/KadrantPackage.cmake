@@ -20,6 +20,22 @@ function(kadrant_install_targets libdir bindir component)
     ARCHIVE DESTINATION "${libdir}" COMPONENT ${component}
     LIBRARY DESTINATION "${libdir}" COMPONENT ${component}
     RUNTIME DESTINATION "${bindir}" COMPONENT ${component})
+  # install/strip strips programs only. The static libraries lose their debugging information
+  # the way Debian's own packages do (dh_strip's options) when the install strips, as the
+  # Debian packages and the Windows SDK are made: a program linked with them carries no DWARF
+  # of theirs.
+  if(CMAKE_STRIP)
+    string(CONFIGURE [[
+      if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB kadrant_archives "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@libdir@/libkadrant_*.a")
+        foreach(archive IN LISTS kadrant_archives)
+          execute_process(COMMAND "@CMAKE_STRIP@" --strip-debug --remove-section=.comment --remove-section=.note
+                                  --enable-deterministic-archives "${archive}" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+      endif()
+    ]] kadrant_strip_archives @ONLY)
+    install(CODE "${kadrant_strip_archives}" COMPONENT ${component})
+  endif()
 endfunction()
 
 function(kadrant_install_package destination component sdk)

@@ -5,7 +5,8 @@
 #   kadrant.exe                         the demo, linked fully static (Windows' own DLLs only)
 #   tekstura1.bmp ... tekstura3.bmp     its textures, read from the working directory: the
 #                                       folder the program is started in
-#   LICENSE.txt                         the licence
+#   LICENSE.txt                         Kadrant's licence and the notices of the libraries
+#                                       linked into kadrant.exe (packaging/windows/NOTICES.txt)
 #
 # sdk -> kadrant-sdk-<version>-<win64|win32>.zip, for programs of one's own on the framework:
 #   include/kadrant/                    Kadrant.h, KadrantVersion.h, Teksturowanie.h, platform/*.h
@@ -18,7 +19,10 @@
 #                                       which a cross build there runs (no emulator)
 #   share/kadrant/toolchain.cmake       the cross build's toolchain file, which finds the SDK
 #                                       (and share/kadrant/toolchains/, what it includes)
-#   share/doc/kadrant/                  the guide, internals.md, the guide's example, LICENSE
+#   share/kadrant/program.manifest      the application manifest programs carry by default
+#                                       (KadrantResources.cmake), for a build without CMake
+#   share/doc/kadrant/                  the guide, internals.md, the guide's example, LICENSE,
+#                                       NOTICES.txt (what a program built with the SDK carries)
 # A program is built against it with
 #   cmake -S <program> -B <build> -DCMAKE_TOOLCHAIN_FILE=<sdk>/share/kadrant/toolchain.cmake \
 #         -DCMAKE_PREFIX_PATH=<sdk>
@@ -40,7 +44,17 @@ if(TARGET kadrant)
   endforeach()
   install(FILES ${kadrant_textures} DESTINATION . COMPONENT demo)
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt COMPONENT demo)
+# The licence beside the program: Kadrant's (without the lines on the test images, which the
+# archive does not hold) and the notices of what the program links statically, with Windows'
+# line ends.
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" kadrant_licence)
+string(REGEX REPLACE "\n+The third-party test images [^\n]*\n[^\n]*\n*$" "\n" kadrant_licence "${kadrant_licence}")
+file(READ "${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt" kadrant_notices)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt")
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/package/LICENSE.txt" CONTENT "${kadrant_licence}\n\n${kadrant_notices}"
+     @ONLY NEWLINE_STYLE CRLF)
+install(FILES "${PROJECT_BINARY_DIR}/package/LICENSE.txt" DESTINATION . COMPONENT demo)
 
 # ---------------------------------------------------------------------------------------------
 # The SDK: libraries, headers, the converter and the CMake package
@@ -100,8 +114,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/toolchains/@KADRANT_SDK_TOOLCHAIN@")
   install(FILES "${PROJECT_BINARY_DIR}/sdk/toolchain.cmake" DESTINATION share/kadrant COMPONENT sdk)
 endif()
 
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/sdk/program.manifest" CONTENT "${KADRANT_DEFAULT_MANIFEST}" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/sdk/program.manifest" DESTINATION share/kadrant COMPONENT sdk)
+
 install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/example.png"
               "${PROJECT_SOURCE_DIR}/docs/internals.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+              "${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt"
         DESTINATION share/doc/kadrant COMPONENT sdk)
 install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
               "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"

@@ -369,6 +369,11 @@ void TKadrant::ObsluzMysz(const TMessage& Message) {
     // Client coordinates arrive as two unsigned 16-bit words.
     int x = LOWORD(static_cast<std::uintptr_t>(Message.LParam));
     int y = HIWORD(static_cast<std::uintptr_t>(Message.LParam));
+    // The rates below are per 96-DPI pixel: on a monitor of more dots per inch a drag across the
+    // same part of the window turns and pans the scene as far. (At 96 DPI the distances are the
+    // pixels themselves, exactly.)
+    const int Dpi = static_cast<int>(GetDpiForWindow(Handle));
+    const auto Piksele96 = [Dpi](int Piksele) { return Dpi > 0 ? Piksele * 96.0 / Dpi : double(Piksele); };
 
     switch (Message.Msg) {
         case WM_MOUSEMOVE: {
@@ -376,12 +381,12 @@ void TKadrant::ObsluzMysz(const TMessage& Message) {
             // to the left or the top while the button was held).
             if (x > Screen->Width()) x -= 65536;
             if (y > Screen->Height()) y -= 65536;
-            const int dx = x - FMyszX, dy = y - FMyszY;
+            const double dx = Piksele96(x - FMyszX), dy = Piksele96(y - FMyszY);
             if (Message.WParam == MK_LBUTTON) {
                 FKameraDPhi = static_cast<float>(dx / 5.0);
                 FKameraDTheta = static_cast<float>(dy / 5.0);
-                FSzybkoscPhi = static_cast<float>(x - FMyszXPoprzednia);
-                FSzybkoscTheta = static_cast<float>(y - FMyszYPoprzednia);
+                FSzybkoscPhi = static_cast<float>(Piksele96(x - FMyszXPoprzednia));
+                FSzybkoscTheta = static_cast<float>(Piksele96(y - FMyszYPoprzednia));
                 FMyszXPoprzednia = x;
                 FMyszYPoprzednia = y;
                 if (PokazInformacje) PokazPolozenieKamery();

@@ -9,7 +9,8 @@
 #     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built);
 #   - then, in an X server of its own, outside programs: the SDK's guide program and the tree as
 #     a subproject, cross-built and run under Wine (tests/windows/sdk.sh; the Linux build's
-#     guide_snippets must be built).
+#     guide_snippets must be built);
+#   - then, in an X server of its own, the programs at 96 and at 144 DPI (tests/windows/dpi.sh).
 # Every part runs even when an earlier one fails; the exit status is non-zero when any failed.
 #   bash scripts/test-windows.sh [--arch x86_64|i686] [Windows build folder] [Linux build folder]
 #   defaults: x86_64; build-windows (build-windows-i686 for i686); build
@@ -29,4 +30,6 @@ build=$(cd "$build" && pwd)
 bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"
 status=$?
 bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/sdk.sh "$build" "$linux_build" "$arch" || status=1
+# Room for the demo's window at 144 DPI (1305 x 750 at 290, 254).
+bash tests/run-in-x.sh --size 1920x1200 -- bash tests/windows/dpi.sh "$build" "$arch" || status=1
 exit $status

@@ -41,6 +41,10 @@ LRESULT SendMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
     return Core::Deliver(FormWindow->Form(), Msg, WParam, LParam);
 }
 
+UINT GetDpiForWindow(HWND) {
+    return 96;
+}
+
 BOOL ShowWindow(HWND Window, int Command) {
     TFormWindow* FormWindow = TFormWindow::FromHandle(Window);
     if (!FormWindow) return FALSE;

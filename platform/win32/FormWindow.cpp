@@ -5,6 +5,11 @@
 // back to DefWindowProcW. While a mouse button is held the window has the mouse captured, as a
 // form library's windows do: a drag that leaves the window goes on reaching the form, and so
 // does the release outside.
+//
+// The programs are per-monitor DPI aware (their manifest says so): the form's geometry, as its
+// form file gives it, is in 96-DPI pixels and is scaled to the DPI of the window's monitor when
+// the window is made; on a move to a monitor of another DPI the window takes the rectangle that
+// WM_DPICHANGED suggests (the default processing). Everything else is the window's real pixels.
 #include <map>
 
 #include "platform/Forms.h"
@@ -19,6 +24,13 @@ constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLI
 // A form built without a form resource has no size of its own.
 constexpr int DefaultWidth = 640;
 constexpr int DefaultHeight = 480;
+
+// The DPI that form files are laid out at.
+constexpr int FormDpi = 96;
+
+int Scaled(int Value, UINT Dpi) {
+    return MulDiv(Value, static_cast<int>(Dpi), FormDpi);
+}
 
 // The button that a press (a double click included) or a release is about, as its MK_ flag;
 // 0 for other messages.
@@ -176,16 +188,25 @@ void TWin32FormWindow::Create(int Left, int Top, int Width, int Height, const An
                             " cannot be registered");
     }
     const std::wstring Title = WideText(Caption.c_str());
+    if (Width <= 0) Width = DefaultWidth;
+    if (Height <= 0) Height = DefaultHeight;
+    // Made at the system's DPI (the primary monitor's; 96 for a program that is not DPI aware).
     // WM_NCCREATE, WM_NCCALCSIZE and WM_CREATE reach the form before CreateWindowExW returns; its
     // first WM_SIZE comes with the first ShowWindow.
-    const HWND Window = CreateWindowExW(0, FClassName.c_str(), Title.c_str(), FormStyle, Left, Top,
-                                        Width > 0 ? Width : DefaultWidth, Height > 0 ? Height : DefaultHeight,
-                                        nullptr, nullptr, Instance, this);
+    const UINT SystemDpi = GetDpiForSystem();
+    const HWND Window = CreateWindowExW(
+        0, FClassName.c_str(), Title.c_str(), FormStyle, Scaled(Left, SystemDpi), Scaled(Top, SystemDpi),
+        Scaled(Width, SystemDpi), Scaled(Height, SystemDpi), nullptr, nullptr, Instance, this);
     if (!Window) {
         Windows.erase(FHandle);
         FHandle = nullptr;
         throw Exception("The window of " + AnsiString(Form()->ClassName()) + " cannot be created");
     }
+    // On a monitor of another DPI than the primary one: that monitor's.
+    const UINT Dpi = GetDpiForWindow(Window);
+    if (Dpi && Dpi != SystemDpi)
+        SetWindowPos(Window, nullptr, Scaled(Left, Dpi), Scaled(Top, Dpi), Scaled(Width, Dpi),
+                     Scaled(Height, Dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32FormWindow::SetCaption(const AnsiString& Caption) {
@@ -248,6 +269,15 @@ TFormWindow* CreateFormWindow(TForm* Form) {
 void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
     const HWND Handle = TFormWindow::ToHandle(Window);
     if (!Handle) return;
+    if (Message.Msg == WM_DPICHANGED) {
+        // Moved to a monitor of another DPI: the size the system suggests keeps the window's
+        // 96-DPI size there (the frame's WM_SIZE then gives the view its new pixels).
+        const RECT& Suggested = *reinterpret_cast<const RECT*>(Message.LParam);
+        SetWindowPos(Handle, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                     Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        Message.Result = 0;
+        return;
+    }
     Message.Result = DefWindowProcW(Handle, Message.Msg, Message.WParam, Message.LParam);
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Windows ZIP (cmake/KadrantWindowsPackage.cmake) as a user gets it: one folder with
-# kadrant.exe, its three textures and LICENSE.txt, and nothing else; unpacked elsewhere and
+# kadrant.exe, its three textures and LICENSE.txt, and nothing else; LICENSE.txt holds Kadrant's
+# licence and the notices of the libraries linked into kadrant.exe (libjpeg-turbo's sentence
+# among them), and points to nothing the archive lacks; unpacked elsewhere and
 # started from its folder under Wine, the shipped program finds its textures (no box), shows
 # its form and ends with exit code 0 on Esc. Its only imports are Windows' own DLLs, and it is a
 # program of the package's architecture: PE32+ for x86_64 (win64), PE32 for i686 (win32).
@@ -17,7 +19,18 @@ expected="$name/ $name/LICENSE.txt $name/kadrant.exe $name/tekstura1.bmp $name/t
 [ "$listing" = "$expected" ] || [ "$listing" = "${expected#"$name/ "}" ] || fail "the package holds: $listing"
 unzip -q "$zip" -d "$work/unpacked" || fail "the package does not unpack"
 folder="$work/unpacked/$name"
-cmp -s "$folder/LICENSE.txt" "$(dirname "$0")/../../LICENSE" || fail "LICENSE.txt is not the licence"
+licence=$(tr -d '\r' <"$folder/LICENSE.txt")
+# Kadrant's own licence, whole, up to its last line.
+mit=$(sed -n '1,/^SOFTWARE\.$/p' "$(dirname "$0")/../../LICENSE")
+[[ "$licence" == "$mit"* ]] || fail "LICENSE.txt does not begin with Kadrant's licence"
+for notice in 'This software is based in part on the work of the Independent JPEG Group.' \
+              'Copyright (C)2009-2023 D. R. Commander.' 'Copyright (c) 2011-2016 mingw-w64 project'; do
+  grep -qF "$notice" <<<"$licence" || fail "LICENSE.txt lacks the notice: $notice"
+done
+grep -n 'tests/\|data/images' <<<"$licence" && fail "LICENSE.txt points to files the package does not hold"
+[ "$(grep -c $'\r$' "$folder/LICENSE.txt")" = "$(wc -l <"$folder/LICENSE.txt")" ] ||
+  fail "LICENSE.txt has lines without Windows' line end"
+note "LICENSE.txt: Kadrant's licence, the libjpeg-turbo and winpthreads notices"
 
 case "$arch" in
   x86_64) suffix=win64 format='PE32+ executable (GUI) x86-64' ;;
@@ -38,6 +51,12 @@ for dll in $imports; do
   esac
 done
 note "the package: kadrant.exe, three textures, LICENSE.txt; kadrant.exe imports $imports"
+bash "$(dirname "$0")/program-resources.sh" "$folder/kadrant.exe" "$arch" Kadrant "$(sed -n 's/^kadrant-\(.*\)-win[0-9]*$/\1/p' <<<"$name")" \
+  "Kadrant, a textured cube over a mirroring floor" || fail "the resources of kadrant.exe"
+# Beside them the icon stays one picture, 32 x 32 in 16 colours (4 bits a pixel).
+icon=$("$arch-w64-mingw32-windres" -J coff -i "$folder/kadrant.exe" -O rc | sed -n '/^"MAINICON" 14 /,/^END/p')
+grep -q 'Has 1 elements' <<<"$icon" && grep -qF '"\040\040\020\000", 1, 4,' <<<"$icon" ||
+  fail "MAINICON is not one 32 x 32 picture of 16 colours: $icon"
 
 start_program --dir "$folder" wine kadrant.exe
 # A missing texture would show its box (captioned "kadrant") before the form.

@@ -7,6 +7,9 @@
 #     kadrant_add_icon, configured with only the SDK's toolchain file and CMAKE_PREFIX_PATH and
 #     cross-built without the emulator (the converter is the build machine's); its resources
 #     and imports; then run under Wine, its frame read back (tests/install/check-example.sh);
+#   - programs of one's own from the SDK (tests/windows/sdk-program.sh): Release builds with
+#     the developer's own linker flags, the guide's plain command line, the Windows API beside
+#     Kadrant;
 #   - an outside project that includes the source tree with add_subdirectory, cross-built and
 #     run under Wine the same way (tests/subproject/outside.sh).
 #   sdk.sh <Windows build folder> <Linux build folder> <x86_64|i686>
@@ -50,7 +53,8 @@ for f in include/kadrant/Kadrant.h include/kadrant/KadrantVersion.h include/kadr
          lib/libkadrant_platform_main.a lib/libjpeg.a lib/cmake/Kadrant/KadrantConfig.cmake \
          lib/cmake/Kadrant/KadrantForms.cmake lib/cmake/Kadrant/KadrantResources.cmake \
          bin/kadrant_formconv.exe "$host_formconv" share/kadrant/toolchain.cmake \
-         share/doc/kadrant/guide.md share/doc/kadrant/internals.md share/doc/kadrant/LICENSE; do
+         share/doc/kadrant/guide.md share/doc/kadrant/internals.md share/doc/kadrant/LICENSE \
+         share/doc/kadrant/NOTICES.txt share/kadrant/program.manifest; do
   [ -e "$sdk/$f" ] || fail "the SDK has no $f"
 done
 others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name '*.dll' -o -name 'PlatformTesting*')
@@ -98,6 +102,8 @@ for resource in TKWADRYKI MAINICON; do
 done
 note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $imports"
 bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { status=1; failed+=("the guide's program from the SDK"); }
+# Release, stripped by the developer's own flags, without CMake, and beside the Windows API.
+bash "$src/tests/windows/sdk-program.sh" "$sdk" "$arch" "$guide" || { status=1; failed+=("programs of one's own from the SDK"); }
 
 # The source tree as a subproject, cross-built with the tree's toolchain file and the build's
 # libjpeg.

@@ -6,12 +6,7 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+// As the program includes it: no definition of ours changes what it declares.
 #include <windows.h>
 #else
 using UINT = unsigned int;

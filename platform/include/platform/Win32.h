@@ -1,23 +1,26 @@
 // The subset of Win32 USER/GDI and WGL that the view form calls: handles, virtual keys,
 // window commands, message boxes, device contexts, pixel formats and rendering contexts.
-// On Windows all of it is the system's own (<windows.h>, through Messages.h). Elsewhere it is
-// declared here and the backend implements it; handles are opaque, the backend gives them
-// meaning. OpenGL itself is always the system's own.
+// On Windows all of it is the system's own (<windows.h>, through Messages.h), untouched: a
+// program's MessageBoxA is user32's, which with the UTF-8 code page that the program's manifest
+// asks for shows UTF-8 texts as written. Elsewhere it is declared here and the backend
+// implements it; handles are opaque, the backend gives them meaning. OpenGL itself is always
+// the system's own.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/Messages.h"
 
-#ifdef _WIN32
+#if defined(_WIN32) && defined(KADRANT_TREE_BOXES)
 
-// The program's texts are UTF-8: its MessageBoxA calls go to the platform's own, under this
-// name (core/Boxes.cpp), which gives them to the hooks and shows them with MessageBoxW. Every
-// other call here is the system's own.
+// The code of the Kadrant tree itself (the platform, the framework, the demo and the tests,
+// which alone are compiled with this definition): its MessageBoxA calls go to the platform's
+// box (core/Boxes.cpp), which lets the hooks see the box and shows the UTF-8 texts with
+// MessageBoxW.
 int MessageBoxUtf8(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type);
 #define MessageBoxA MessageBoxUtf8
 
-#else
+#elif !defined(_WIN32)
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -162,6 +165,10 @@ BOOL SwapBuffers(HDC DeviceContext);
 
 // SW_SHOWMAXIMIZED, SW_RESTORE, SW_MINIMIZE, SW_SHOW, SW_HIDE.
 BOOL ShowWindow(HWND Window, int Command);
+
+// The window's dots per inch: 96 here, where the mouse and the window are measured in the
+// device's pixels whatever the scale factor.
+UINT GetDpiForWindow(HWND Window);
 
 // A modal box owned by the window (may be null), with the text, caption and style; returns
 // IDOK when the user closes it.

@@ -7,13 +7,16 @@
 // frame.ppm) as a binary PPM, top row first. Exit code 0 when the file is written, 1 otherwise.
 // With "stay" after the file name the program then shows a box with a Polish caption and text
 // and, once it is closed, runs until the form is closed (Esc): a harness reads the captions as
-// the window system shows them.
+// the window system shows them. KADRANT_FRAME_CLIENT=<W>x<H> draws the frame at that client size
+// instead, and =form at the size the window was made with from its form file (scaled to the
+// monitor's DPI); the program then writes "outer <W>x<H> client <W>x<H>" to standard output.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,6 +197,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
         Stay = Path.substr(Space + 1) == "stay";
         Path.resize(Space);
     }
+    int Width = FrameWidth, Height = FrameHeight;
+    const char* Client = std::getenv("KADRANT_FRAME_CLIENT");
+    const bool FormSize = Client && std::string(Client) == "form";
+    if (Client && !FormSize && std::sscanf(Client, "%dx%d", &Width, &Height) != 2) {
+        std::fprintf(stderr, "kadrant_frame: KADRANT_FRAME_CLIENT=%s is neither <W>x<H> nor form\n", Client);
+        return 1;
+    }
     try {
         Application->Initialize();
         Application->CreateForm(ClassOf<TFrameForm>, &FrameForm);
@@ -203,18 +213,25 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CmdLine, int) {
             Application->ProcessMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        FrameForm->ClientWidth = FrameWidth;
-        FrameForm->ClientHeight = FrameHeight;
+        if (FormSize) {
+            Width = FrameForm->ClientWidth;
+            Height = FrameForm->ClientHeight;
+        }
+        FrameForm->ClientWidth = Width;
+        FrameForm->ClientHeight = Height;
         for (int I = 0; I < 20; ++I) {
             Application->ProcessMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (FrameForm->ClientWidth != FrameWidth || FrameForm->ClientHeight != FrameHeight) {
+        if (FrameForm->ClientWidth != Width || FrameForm->ClientHeight != Height) {
             std::fprintf(stderr, "kadrant_frame: the client area is %dx%d, not %dx%d\n",
                          static_cast<int>(FrameForm->ClientWidth), static_cast<int>(FrameForm->ClientHeight),
-                         FrameWidth, FrameHeight);
+                         Width, Height);
             return 1;
         }
+        if (Client)
+            std::printf("outer %dx%d client %dx%d\n", static_cast<int>(FrameForm->Width),
+                        static_cast<int>(FrameForm->Height), Width, Height);
         if (!FrameForm->Capture() || !FrameForm->Write(Path)) {
             std::fprintf(stderr, "kadrant_frame: no frame written to %s\n", Path.c_str());
             return 1;
