@@ -23,12 +23,14 @@
 
 #include "qt/QtBackend.h"
 
+inline namespace KadrantInternal {
 TQtBackendState& QtBackend() {
     // Built in place on first use and never destroyed (see QtBackend.h).
     alignas(TQtBackendState) static unsigned char Storage[sizeof(TQtBackendState)];
     static TQtBackendState* const State = new (Storage) TQtBackendState();
     return *State;
 }
+}  // namespace KadrantInternal
 
 namespace {
 

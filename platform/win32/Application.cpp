@@ -40,9 +40,11 @@ bool Dispatch(const MSG& Message) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 HWND HelperWindow() {
     return Helper;
 }
+}  // namespace KadrantInternal
 
 namespace Backend {
 

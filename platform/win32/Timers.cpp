@@ -45,10 +45,12 @@ void HoldFineResolution(TTimerImpl* Impl, bool Fine) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 void HelperTimer(WPARAM Id) {
     auto* Impl = reinterpret_cast<TTimerImpl*>(Id);
     if (Timers.count(Impl)) Core::TimerTick(Impl->FTimer);
 }
+}  // namespace KadrantInternal
 
 namespace Backend {
 

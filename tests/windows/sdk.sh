@@ -58,6 +58,9 @@ others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name
 "$mingw-objdump" -a "$sdk/lib/libkadrant_framework.a" | grep -q "file format pe-$( [ $bits = 64 ] && echo x86-64 || echo i386)" ||
   fail "libkadrant_framework.a is not built for $arch"
 note "the SDK $name: libraries, headers, the CMake package, libjpeg, the toolchain file, both converters"
+# Its libraries define no global name of their own that a program may spell too.
+bash "$src/tests/install/own-names.sh" "$mingw-nm" "$sdk/include/kadrant" "$sdk"/lib/libkadrant_*.a -- "$mingw-g++" -std=c++20 ||
+  { status=1; failed+=("the SDK libraries' names"); }
 
 # The guide's program from the SDK's guide alone, plus an icon.
 guide=$work/guide
@@ -74,8 +77,13 @@ found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build/CMakeCache.txt")
 [ "$found" = "$sdk/lib/cmake/Kadrant" ] || fail "find_package(Kadrant) found $found, not the SDK's package"
 grep -q "$sdk/$host_formconv" "$work/guide-build/build.ninja" || fail "the build does not run the SDK's build-machine converter"
 ! grep -q 'wine' "$work/guide-build/build.ninja" || fail "the build runs a program under Wine"
-# The tree's own toolchain file finds the SDK the same way, by CMAKE_PREFIX_PATH alone.
-cmake -S "$guide" -B "$work/guide-build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" \
+# The tree's own toolchain file finds the SDK the same way, by CMAKE_PREFIX_PATH alone; this
+# build of the guide's program has a file of names of its own too, spelt as the libraries'
+# internals are (tests/install/OwnNames.cpp), and must link.
+cp -r "$guide" "$work/guide-own"
+cp "$src/tests/install/OwnNames.cpp" "$work/guide-own/"
+echo "target_sources($target PRIVATE OwnNames.cpp)" >>"$work/guide-own/CMakeLists.txt"
+cmake -S "$work/guide-own" -B "$work/guide-build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" \
       -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/guide-tree.log" 2>&1 &&
   cmake --build "$work/guide-build-tree" >>"$work/guide-tree.log" 2>&1 ||
   { cat "$work/guide-tree.log"; fail "building the guide's code against the SDK with the tree's toolchain file"; }
