@@ -8,7 +8,7 @@
 # exit status is non-zero when any failed.
 #   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bash scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 status=0

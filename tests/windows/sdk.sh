@@ -13,6 +13,7 @@
 set -u
 build=$(readlink -f "$1") linux_build=$(readlink -f "$2") arch=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$src/scripts/lib/x-session.sh"
 case "$arch" in
   x86_64) bits=64 ;;
@@ -31,7 +32,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fail "the Wine prefix could not be set up"
   wineserver -w
 fi
-status=0
 failed=()
 
 zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
@@ -60,7 +60,7 @@ others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name
 note "the SDK $name: libraries, headers, the CMake package, libjpeg, the toolchain file, both converters"
 # Its libraries define no global name of their own that a program may spell too.
 bash "$src/tests/install/own-names.sh" "$mingw-nm" "$sdk/include/kadrant" "$sdk"/lib/libkadrant_*.a -- "$mingw-g++" -std=c++20 ||
-  { status=1; failed+=("the SDK libraries' names"); }
+  { failed+=("the SDK libraries' names"); }
 
 # The guide's program from the SDK's guide alone, plus an icon.
 guide=$work/guide
@@ -105,13 +105,13 @@ for resource in TKWADRYKI MAINICON; do
   LC_ALL=C grep -qaP "$(utf16 "$resource")" "$exe" || fail "$target.exe has no resource $resource"
 done
 note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $imports"
-bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { status=1; failed+=("the guide's program from the SDK"); }
+bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { failed+=("the guide's program from the SDK"); }
 
 # The source tree as a subproject, cross-built with the tree's toolchain file and the build's
 # libjpeg.
 bash "$src/tests/subproject/outside.sh" "$src" "$work/subproject" Ninja wine \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" -DKADRANT_WIN32_DEPS="$build/deps" ||
-  { status=1; failed+=("the tree as a subproject"); }
+  { failed+=("the tree as a subproject"); }
 
 wineserver -k 2>/dev/null
 [ ${#failed[@]} -eq 0 ] || fail "failed ($arch): ${failed[*]}"
