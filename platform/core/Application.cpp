@@ -42,6 +42,7 @@ TScreen TheScreen;
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
 
+inline namespace KadrantInternal {
 namespace Core {
 
 void SetCommandLine(int Argc, char** Argv) {
@@ -78,6 +79,7 @@ LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
@@ -183,6 +185,7 @@ int TScreen::GetHeight() const {
     return H;
 }
 
+inline namespace KadrantInternal {
 namespace Core {
 
 void Quit(int ExitCode) {
@@ -202,3 +205,4 @@ void ClearQuit() {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal

@@ -112,6 +112,7 @@ void CheckDisplay(const char* Program) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 void Initialize(int& Argc, char** Argv) {
@@ -197,3 +198,4 @@ void ScreenSize(int& Width, int& Height) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

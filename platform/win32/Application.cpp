@@ -46,6 +46,7 @@ HWND HelperWindow() {
 }
 }  // namespace KadrantInternal
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 void Initialize(int& /*Argc*/, char** /*Argv*/) {
@@ -137,6 +138,7 @@ TShiftState KeyShiftState() {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal
 
 namespace {
 

@@ -241,6 +241,7 @@ TWindowState TWin32FormWindow::State() const {
     return TWindowState::Normal;
 }
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TFormWindow* CreateFormWindow(TForm* Form) {
@@ -254,3 +255,4 @@ void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

@@ -52,6 +52,7 @@ void HelperTimer(WPARAM Id) {
 }
 }  // namespace KadrantInternal
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TTimerImpl* CreateTimer(TTimer* Timer) {
@@ -83,3 +84,4 @@ void DestroyTimer(TTimerImpl* Impl) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

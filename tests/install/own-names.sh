@@ -4,9 +4,10 @@
 # may not define itself for another reason: a name that the installed headers declare (the
 # platform's and the framework's API), a name inside the libraries' own internal namespace
 # (KadrantInternal, which the backends' and the core's internal headers open), or a name of
-# what they are built on (the C++ library's std, Qt's Q... classes); and main, which
-# libkadrant_platform_main is there to define. Any other global name would meet a user's own
-# name of the same spelling, silently (the one-definition rule: the linker takes one of the two).
+# what they are built on (the C++ library's std, Qt's Q... classes, the names reserved to the
+# compiler); and main, which libkadrant_platform_main is there to define. Any other global name
+# would meet a user's own name of the same spelling: the link fails on two definitions, or one of
+# them silently stands for both (inline functions, templates, vtables).
 #
 # The names the headers declare are the top-level declarations of a file that includes every
 # installed header, as clang reads it (-ast-list): the headers' own and those of the system
@@ -69,7 +70,7 @@ for library in "${libraries[@]}"; do
     open(my $in, "<", $declared) or die;
     my %ok = map { chomp; ($_ => 1) } <$in>;
     # The libraries own namespace, what they are built on, and main.
-    $ok{$_} = 1 for qw(KadrantInternal std __gnu_cxx __cxxabiv1 QtPrivate main);
+    $ok{$_} = 1 for qw(KadrantInternal std QtPrivate main);
     my %word = map { ($_ => 1) } qw(void bool char wchar_t char8_t char16_t char32_t short int long
       signed unsigned float double const volatile auto decltype operator new delete lambda
       anonymous namespace vtable VTT typeinfo name for to guard variable non virtual thunk
@@ -90,8 +91,9 @@ for library in "${libraries[@]}"; do
       for my $outer ($text =~ /(?<![\w:.~])([A-Za-z_]\w*)/g) {
         next if $word{$outer} || $ok{$outer} || $seen{$outer}++;
         next if $outer =~ /^(Q[A-Z]\w*|qt_\w+)$/;
-        # What the sanitizers add to an instrumented build for each global.
-        next if $outer =~ /^(__odr_asan_gen_|___?asan_)/;
+        # Names reserved to the compiler and its libraries (its helpers, what the sanitizers add
+        # for each global), which a program may not spell.
+        next if $outer =~ /^(__|_[A-Z])/;
         print STDERR "FAIL: $library defines the global name $outer, which no installed header declares: $name ($type)\n";
         $bad++;
       }
