@@ -82,9 +82,10 @@ const bool OwnNamesChecked = [] {
     Core::Quit(0);
     const TQtFormWindow Window;
     const bool Own = FormWindowFormat() == 11 && DeviceContext.Owner == 0 && VirtualKeyOf(nullptr) == 0x4B &&
-                     QtBackend() == 5 && WideText("x") == L"own" && !HelperWindow() && HelperTimerTicks == 1 &&
-                     ReadFormStream(nullptr, 3).Depth == 3 && Core::QuitCalls == 1 && !Backend::Initialized() &&
-                     X11::Available() && Window.Id() == 28 && TRenderContext().Name == "the program's";
+                     QtBackend() == 5 && WideText("x") == L"own" && !HelperWindow() &&
+                     HelperTimerTicks == 1 && ReadFormStream(nullptr, 3).Depth == 3 && Core::QuitCalls == 1 &&
+                     !Backend::Initialized() && X11::Available() && Window.Id() == 28 &&
+                     TRenderContext().Name == "the program's";
     if (!Own) {
         std::fputs("OwnNames: a name of the program's own is not its own\n", stderr);
         std::exit(3);
