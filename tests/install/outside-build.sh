@@ -38,6 +38,8 @@ libdir=$(dirname "$(find "$prefix" -name libkadrant_framework.a | head -n 1)")
 [ -f "$libdir/libkadrant_framework.a" ] || fail "the install has no libkadrant_framework.a"
 # The libraries' external names are the headers' or their own namespace's (own-names.sh).
 bash "$here/own-names.sh" nm "$prefix/include/kadrant" "$libdir"/libkadrant_*.a -- "$cxx" -std=c++20
+# The tree's -Werror is for its own builds: the package gives none to the programs built on it.
+! grep -rq -- '-Werror' "$libdir/cmake/Kadrant" || fail "the installed CMake package gives programs -Werror"
 
 # Only the prefix: no package registry, nothing from the tree it came from.
 cmake -S "$src/examples/quadrics" -B "$work/build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
