@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the suite built with
+# Installs what is missing, builds everything and runs every test: the suite built by Clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer (less its long runs and outside builds, see
 # scripts/sanitize.sh --short), short runs of the fuzz targets, then the whole suite in the
 # normal build (GUI tests in X servers of their own, under Xvfb), then the Windows stage for
