@@ -69,13 +69,13 @@ for library in "${libraries[@]}"; do
     my ($declared, $library) = @ARGV;
     open(my $in, "<", $declared) or die;
     my %ok = map { chomp; ($_ => 1) } <$in>;
-    # The libraries own namespace, what they are built on, and main.
+    # The namespace of the libraries, what they are built on, and main.
     $ok{$_} = 1 for qw(KadrantInternal std QtPrivate main);
     my %word = map { ($_ => 1) } qw(void bool char wchar_t char8_t char16_t char32_t short int long
       signed unsigned float double const volatile auto decltype operator new delete lambda
       anonymous namespace vtable VTT typeinfo name for to guard variable non virtual thunk
       covariant return construction reference temporary TLS init wrapper function nullptr
-      true false __int128 __float128 unnamed);
+      true false __int128 __float128 unnamed type template parameter object hidden alias);
     my ($symbols, $bad) = (0, 0);
     open(my $nm, "<", "$ARGV[2]") or die;
     while (<$nm>) {
