@@ -141,7 +141,10 @@ set(KADRANT_DEV_PACKAGE libkadrant-dev)
 find_program(KADRANT_GZIP NAMES gzip REQUIRED)
 set(kadrant_compressed)
 function(kadrant_gzip source output)
+  # Ninja makes an output's folder itself, Make does not.
+  get_filename_component(folder "${output}" DIRECTORY)
   add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
     COMMAND "${KADRANT_GZIP}" -9n -c "${source}" > "${output}"
     DEPENDS "${source}"
     VERBATIM)

@@ -23,6 +23,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+# shellcheck source=lib/windows-arch.sh
 . scripts/lib/windows-arch.sh
 default_build=$(windows_build_folder "$arch" build-windows) || exit 2
 build=${1:-$default_build}

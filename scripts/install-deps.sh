@@ -24,8 +24,8 @@ test_packages=(
   weston qt6-wayland
   # the call-stream test, memcheck, the sanitizers and the fuzzers
   apitrace apitrace-tracers valgrind clang libclang-rt-14-dev
-  # the format check
-  clang-format
+  # the format check and the shell check
+  clang-format shellcheck
   # the Windows stage (scripts/test-windows.sh): the cross compilers for 64-bit and 32-bit
   # Windows, Wine with its 32-bit loader (wine32:i386, below) and the X and OpenGL libraries that
   # Wine loads at run time, unzip for the packages

@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${KADRANT_ASAN_BUILD_DIR:-build-asan}
-jobs=$(nproc)
+jobs=${KADRANT_JOBS:-$(nproc)}
 start=$SECONDS
 exclude='valgrind|memcheck'
 bench=ON
@@ -21,15 +21,26 @@ if [ "${1:-}" = --short ]; then
   bench=OFF
 fi
 
+# Clang builds it (its sanitizers are at home there), or the compiler that KADRANT_SANITIZE_CXX
+# names (with KADRANT_SANITIZE_CC beside it). A folder keeps the compiler of its first
+# configuration, so one configured with another compiler is configured afresh.
+cxx=${KADRANT_SANITIZE_CXX:-clang++}
+cc=${KADRANT_SANITIZE_CC:-clang}
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$cxx")" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 # gcc's flow analysis under the sanitizers reports maybe-uninitialized inside the standard
 # library (std::function within std::regex), and at -O1 stringop-overflow inside
 # a vector resize whose size a test computes at run time, where the plain build sees neither;
-# those two warnings alone are not made errors here.
+# with gcc, those two warnings alone are not made errors here.
+gcc_flags=
+"$cxx" --version | grep -q clang || gcc_flags="-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow"
 # -O1 with line tables: the sanitizers' reports keep their file and line, and the build takes
 # about half the time of -O2 with full debug information.
-cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
+  -DBUILD_TESTING=ON -DKADRANT_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow" >/dev/null
+  -DKADRANT_BUILD_BENCH=$bench -DCMAKE_CXX_FLAGS="$gcc_flags" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # detect_leaks: LeakSanitizer at exit. abort_on_error/halt_on_error: the first report ends

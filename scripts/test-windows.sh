@@ -15,12 +15,13 @@
 #   bash scripts/test-windows.sh [--arch x86_64|i686] [Windows build folder] [Linux build folder]
 #   defaults: x86_64; build-windows (build-windows-i686 for i686); build
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 arch=x86_64
 case "${1:-}" in
   --arch) arch=${2:-}; shift 2 || shift ;;
   --arch=*) arch=${1#--arch=}; shift ;;
 esac
+# shellcheck source=lib/windows-arch.sh
 . scripts/lib/windows-arch.sh
 default_build=$(windows_build_folder "$arch" test-windows) || exit 2
 build=${1:-$default_build}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the suite built with
+# Installs what is missing, builds everything and runs every test: the suite built by Clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer (less its long runs and outside builds, see
 # scripts/sanitize.sh --short), short runs of the fuzz targets, then the whole suite in the
 # normal build (GUI tests in X servers of their own, under Xvfb), then the Windows stage for
@@ -8,7 +8,7 @@
 # exit status is non-zero when any failed.
 #   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bash scripts/install-deps.sh || exit 1
 jobs=$(nproc)
 status=0

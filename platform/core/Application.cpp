@@ -43,6 +43,7 @@ TScreen TheScreen;
 TApplication* Application = &TheApplication;
 TScreen* Screen = &TheScreen;
 
+inline namespace KadrantInternal {
 namespace Core {
 
 void SetCommandLine(int Argc, char** Argv) {
@@ -79,6 +80,7 @@ LRESULT Deliver(TForm* Form, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
@@ -187,6 +189,7 @@ int TScreen::GetHeight() const {
     return H;
 }
 
+inline namespace KadrantInternal {
 namespace Core {
 
 void Quit(int ExitCode) {
@@ -206,3 +209,4 @@ void ClearQuit() {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal

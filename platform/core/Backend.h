@@ -20,7 +20,9 @@ class TForm;
 class TTimer;
 class TTimerImpl;
 
+inline namespace KadrantInternal {
 enum class TWindowState { Normal, Minimized, Maximized };
+}  // namespace KadrantInternal
 
 // The native window of a form. Created by Backend::CreateFormWindow; from Create() on, every
 // message the window gets reaches the form's WndProc through Core::Deliver. The backend gives
@@ -61,6 +63,7 @@ private:
     TForm* FForm;
 };
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 // Brings up the window system (exits with one line on stderr when no display is reachable).
@@ -126,3 +129,4 @@ void SetCommandLine(int Argc, char** Argv);
 void Shutdown();
 
 }  // namespace Core
+}  // namespace KadrantInternal

@@ -17,6 +17,7 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
+inline namespace KadrantInternal {
 namespace BmpReader {
 
 namespace {
@@ -349,3 +350,4 @@ void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height
 }
 
 }  // namespace BmpReader
+}  // namespace KadrantInternal

@@ -10,6 +10,7 @@
 
 #include "PixelMemory.h"
 
+inline namespace KadrantInternal {
 namespace BmpReader {
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
@@ -20,3 +21,4 @@ void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height
             PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 }  // namespace BmpReader
+}  // namespace KadrantInternal

@@ -33,6 +33,7 @@ void ApplyOne(TObject* Instance, const TPublishedEntry& Entry, const TStreamValu
 
 }  // namespace
 
+inline namespace KadrantInternal {
 std::vector<TDeferredProperty> ApplyFormObject(TObject* Instance, const TStreamObject& Object,
                                                const TPublished& Table, const TPublished& ImmediateTable) {
     const std::string& Name = Object.Name.empty() ? Object.ClassName : Object.Name;
@@ -80,3 +81,4 @@ void ApplyDeferred(TObject* Instance, const std::vector<TDeferredProperty>& Defe
     for (const TDeferredProperty& Item : Deferred)
         ApplyOne(Instance, *Item.Entry, Item.Value, Item.Method, Item.Object);
 }
+}  // namespace KadrantInternal

@@ -7,6 +7,7 @@
 
 #include "core/FormObject.h"
 
+inline namespace KadrantInternal {
 struct TDeferredProperty {
     const TPublishedEntry* Entry;
     TStreamValue Value;
@@ -26,3 +27,4 @@ struct TDeferredProperty {
 std::vector<TDeferredProperty> ApplyFormObject(TObject* Instance, const TStreamObject& Object,
                                                const TPublished& Table, const TPublished& ImmediateTable);
 void ApplyDeferred(TObject* Instance, const std::vector<TDeferredProperty>& Deferred);
+}  // namespace KadrantInternal

@@ -424,6 +424,7 @@ private:
 
 }  // namespace
 
+inline namespace KadrantInternal {
 TStreamObject ReadFormStream(const void* Data, std::size_t Size) {
     return TBinaryReader(Data, Size).ReadRoot();
 }
@@ -433,3 +434,4 @@ std::vector<std::uint8_t> WriteFormStream(const TStreamObject& Object) {
     Writer.WriteRoot(Object);
     return std::move(Writer.Bytes);
 }
+}  // namespace KadrantInternal

@@ -12,6 +12,7 @@
 
 #include "platform/Classes.h"
 
+inline namespace KadrantInternal {
 struct TStreamProperty {
     std::string Name;
     TStreamValue Value;
@@ -31,3 +32,4 @@ enum : std::uint8_t { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
 // Objects and lists together; deep enough for any real form, shallow enough for the stack.
 inline constexpr int MaxFormNesting = 32;
+}  // namespace KadrantInternal

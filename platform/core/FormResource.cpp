@@ -13,6 +13,7 @@
 #define KADRANT_HAVE_CXXABI 1
 #endif
 
+inline namespace KadrantInternal {
 namespace Core {
 
 namespace {
@@ -103,3 +104,4 @@ std::string MissingFormResourceMessage(const std::type_info& Class, const std::s
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+inline namespace KadrantInternal {
 namespace Core {
 
 // The class's name as written in C++ ("TMojWidok", "ns::TMojWidok"), demangled where the
@@ -23,3 +24,4 @@ std::string MissingFormResourceMessage(const std::type_info& Class, const std::s
                                        const std::string& Resource);
 
 }  // namespace Core
+}  // namespace KadrantInternal

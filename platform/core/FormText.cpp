@@ -527,6 +527,7 @@ void FormatObject(std::string& Out, const TStreamObject& Object, int Indent) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 TStreamObject ParseFormText(std::string_view Text) {
     return TTextParser(Text).ParseRoot();
 }
@@ -536,3 +537,4 @@ std::string FormatFormText(const TStreamObject& Object) {
     FormatObject(Out, Object, 0);
     return Out;
 }
+}  // namespace KadrantInternal

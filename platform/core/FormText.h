@@ -7,6 +7,7 @@
 
 #include "core/FormObject.h"
 
+inline namespace KadrantInternal {
 // Parses a text form file ("object Form1: TForm1" ... "end"); throws an Exception with the line
 // number of the fault.
 TStreamObject ParseFormText(std::string_view Text);
@@ -14,3 +15,4 @@ TStreamObject ParseFormText(std::string_view Text);
 // for what the text cannot spell: names that are not identifiers, an identifier value True,
 // False or nil, a NaN or an infinity.
 std::string FormatFormText(const TStreamObject& Object);
+}  // namespace KadrantInternal

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+inline namespace KadrantInternal {
 namespace Core {
 
 namespace {
@@ -30,3 +31,4 @@ bool SetupCallFails(TSetupCall Call, bool FirstUse) {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal

@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Win32.h"
 
+inline namespace KadrantInternal {
 namespace Core {
 
 // A modal box as MessageBoxA is given it.
@@ -47,3 +48,4 @@ bool QuitPosted(int* ExitCode = nullptr);
 void ClearQuit();
 
 }  // namespace Core
+}  // namespace KadrantInternal

@@ -39,6 +39,7 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
+inline namespace KadrantInternal {
 namespace JpegReader {
 
 namespace {
@@ -221,3 +222,4 @@ void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height
 }
 
 }  // namespace JpegReader
+}  // namespace KadrantInternal

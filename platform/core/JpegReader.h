@@ -9,6 +9,7 @@
 
 #include "PixelMemory.h"
 
+inline namespace KadrantInternal {
 namespace JpegReader {
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
@@ -22,3 +23,4 @@ void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height
             PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 }  // namespace JpegReader
+}  // namespace KadrantInternal

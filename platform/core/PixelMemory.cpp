@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+inline namespace KadrantInternal {
 namespace PixelMemory {
 
 namespace {
@@ -94,3 +95,4 @@ void TRelease::operator()(void* Memory) const {
 }
 
 }  // namespace PixelMemory
+}  // namespace KadrantInternal

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+inline namespace KadrantInternal {
 namespace PixelMemory {
 
 // Frees what Allocate returned; knows the size, since a mapping is released by its length and
@@ -43,3 +44,4 @@ TBuffer<T> Allocate(std::size_t Count) {
 }
 
 }  // namespace PixelMemory
+}  // namespace KadrantInternal

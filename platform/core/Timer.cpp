@@ -52,6 +52,7 @@ void TTimer::SetInterval(unsigned Value) {
     Update(this, FImpl, FEnabled, FInterval);
 }
 
+inline namespace KadrantInternal {
 namespace Core {
 
 void TimerTick(TTimer* Timer) {
@@ -75,3 +76,4 @@ void TimerTick(TTimer* Timer) {
 }
 
 }  // namespace Core
+}  // namespace KadrantInternal

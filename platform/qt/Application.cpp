@@ -23,12 +23,14 @@
 
 #include "qt/QtBackend.h"
 
+inline namespace KadrantInternal {
 TQtBackendState& QtBackend() {
     // Built in place on first use and never destroyed (see QtBackend.h).
     alignas(TQtBackendState) static unsigned char Storage[sizeof(TQtBackendState)];
     static TQtBackendState* const State = new (Storage) TQtBackendState();
     return *State;
 }
+}  // namespace KadrantInternal
 
 namespace {
 
@@ -110,6 +112,7 @@ void CheckDisplay(const char* Program) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 void Initialize(int& Argc, char** Argv) {
@@ -195,3 +198,4 @@ void ScreenSize(int& Width, int& Height) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

@@ -26,6 +26,7 @@ QMessageBox::Icon IconOf(UINT Style) {
 }
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 int ShowBox(TFormWindow* Owner, const Core::TBox& Box, const std::function<void(const Core::TBox&)>& Shown) {
@@ -64,3 +65,4 @@ bool CloseOpenBox() {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

@@ -32,11 +32,13 @@
 
 // A context of GLX on the backend's own X connection (X11Connection.cpp) where the program is on
 // X, Qt's QOpenGLContext elsewhere (Wayland).
+inline namespace KadrantInternal {
 struct TRenderContext {
     QOpenGLContext Context;
     void* Glx = nullptr;
     bool MadeCurrent = false;
 };
+}  // namespace KadrantInternal
 
 namespace {
 
@@ -116,6 +118,7 @@ void KeepFrameMemory() {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 void RenewContextAfterResize(TQtFormWindow* Window) {
     if (!FramesNeedMakeCurrent()) return;
     QOpenGLContext* Current = QOpenGLContext::currentContext();
@@ -157,6 +160,7 @@ void ForgetDeviceContext(TDeviceContext* DeviceContext) {
     if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
     State.DeviceContexts.erase(DeviceContext);
 }
+}  // namespace KadrantInternal
 
 HDC GetDC(HWND Window) {
     TQtFormWindow* FormWindow = TQtFormWindow::FromHandle(Window);

@@ -57,6 +57,7 @@ constexpr unsigned LeftControlScanCode = 0x1D;
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TShiftState KeyShiftState() {
@@ -65,6 +66,7 @@ TShiftState KeyShiftState() {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal
 
 void TMessageTranslator::Deliver(UINT Msg, WPARAM WParam, LPARAM LParam) {
     Core::Deliver(FWindow->Form(), Msg, WParam, LParam);

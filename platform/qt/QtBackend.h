@@ -18,6 +18,8 @@ class QEventLoop;
 class QKeyEvent;
 class QMessageBox;
 class QOpenGLContext;
+struct _XDisplay;
+inline namespace KadrantInternal {
 class TQtFormWindow;
 struct TDeviceContext;
 struct TRenderContext;
@@ -181,7 +183,6 @@ void RenewContextAfterResize(TQtFormWindow* Window);
 WORD VirtualKeyOf(const QKeyEvent* Event);
 
 // X11 (X11Support.cpp), all false or 0 when not on xcb.
-struct _XDisplay;
 namespace X11 {
 // Qt's own X connection (Xlib's Display); null when not on xcb.
 _XDisplay* QtDisplay();
@@ -225,3 +226,4 @@ void Forget(TQtFormWindow* Window);
 // Delivers what the connection has now (ProcessMessages, which does not wait for the socket).
 void Drain();
 }  // namespace Pointer
+}  // namespace KadrantInternal

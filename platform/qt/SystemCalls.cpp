@@ -11,6 +11,7 @@ TFormWindow* TFormWindow::FromHandle(HWND Window) {
     return reinterpret_cast<TFormWindow*>(Window);
 }
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
@@ -30,6 +31,7 @@ void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal
 
 void PostQuitMessage(int ExitCode) {
     Core::Quit(ExitCode);

@@ -13,6 +13,7 @@ public:
     QTimer FTimer;
 };
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TTimerImpl* CreateTimer(TTimer* Timer) {
@@ -33,3 +34,4 @@ void DestroyTimer(TTimerImpl* Impl) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

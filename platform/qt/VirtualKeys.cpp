@@ -259,6 +259,7 @@ WORD FromQtKey(int Key) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 WORD VirtualKeyOf(const QKeyEvent* Event) {
     if (Event->modifiers() & Qt::KeypadModifier) {
         if (const WORD Key = FromKeypad(Event->key())) return Key;
@@ -268,3 +269,4 @@ WORD VirtualKeyOf(const QKeyEvent* Event) {
     }
     return FromQtKey(Event->key());
 }
+}  // namespace KadrantInternal

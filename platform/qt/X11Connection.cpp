@@ -134,6 +134,7 @@ GLXFBConfig ConfigOfWindow(Display* Dpy, Window W) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Glx {
 
 bool Available() {
@@ -189,6 +190,7 @@ void DestroyContext(void* Context) {
 }
 
 }  // namespace Glx
+}  // namespace KadrantInternal
 
 namespace {
 
@@ -337,6 +339,7 @@ void DrainBeforeSleep() {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Pointer {
 
 void Take(TQtFormWindow* FormWindow) {
@@ -400,3 +403,4 @@ void Drain() {
 }
 
 }  // namespace Pointer
+}  // namespace KadrantInternal

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+inline namespace KadrantInternal {
 namespace X11 {
 
 Display* QtDisplay() {
@@ -115,3 +116,4 @@ bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bo
 }
 
 }  // namespace X11
+}  // namespace KadrantInternal

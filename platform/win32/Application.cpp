@@ -40,10 +40,13 @@ bool Dispatch(const MSG& Message) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 HWND HelperWindow() {
     return Helper;
 }
+}  // namespace KadrantInternal
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 void Initialize(int& /*Argc*/, char** /*Argv*/) {
@@ -135,6 +138,7 @@ TShiftState KeyShiftState() {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal
 
 namespace {
 

@@ -24,6 +24,7 @@ BOOL CALLBACK FindBox(HWND Window, LPARAM Found) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 int ShowBox(TFormWindow* Owner, const Core::TBox& Box, const std::function<void(const Core::TBox&)>& Shown) {
@@ -53,3 +54,4 @@ bool CloseOpenBox() {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

@@ -81,6 +81,7 @@ UINT ReleaseOf(WPARAM Button, WORD& XButton) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 std::wstring WideText(const char* Utf8) {
     if (!Utf8 || !*Utf8) return std::wstring();
     const int Length = MultiByteToWideChar(CP_UTF8, 0, Utf8, -1, nullptr, 0);
@@ -90,6 +91,7 @@ std::wstring WideText(const char* Utf8) {
     Wide.resize(static_cast<std::size_t>(Length - 1));
     return Wide;
 }
+}  // namespace KadrantInternal
 
 HWND TFormWindow::ToHandle(TFormWindow* Window) {
     return Window ? static_cast<TWin32FormWindow*>(Window)->Handle() : nullptr;
@@ -260,6 +262,7 @@ TWindowState TWin32FormWindow::State() const {
     return TWindowState::Normal;
 }
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TFormWindow* CreateFormWindow(TForm* Form) {
@@ -282,3 +285,4 @@ void DefaultProcessing(TFormWindow* Window, TMessage& Message) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

@@ -45,11 +45,14 @@ void HoldFineResolution(TTimerImpl* Impl, bool Fine) {
 
 }  // namespace
 
+inline namespace KadrantInternal {
 void HelperTimer(WPARAM Id) {
     auto* Impl = reinterpret_cast<TTimerImpl*>(Id);
     if (Timers.count(Impl)) Core::TimerTick(Impl->FTimer);
 }
+}  // namespace KadrantInternal
 
+inline namespace KadrantInternal {
 namespace Backend {
 
 TTimerImpl* CreateTimer(TTimer* Timer) {
@@ -81,3 +84,4 @@ void DestroyTimer(TTimerImpl* Impl) {
 }
 
 }  // namespace Backend
+}  // namespace KadrantInternal

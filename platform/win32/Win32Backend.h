@@ -6,6 +6,7 @@
 
 #include "core/Backend.h"
 
+inline namespace KadrantInternal {
 // UTF-8 (the program's texts) to UTF-16 (the system's W functions).
 std::wstring WideText(const char* Utf8);
 
@@ -49,3 +50,4 @@ private:
 HWND HelperWindow();
 // A WM_TIMER of the helper window (Timers.cpp): the id is a timer's or a box's.
 void HelperTimer(WPARAM Id);
+}  // namespace KadrantInternal

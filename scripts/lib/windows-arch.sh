@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows architectures the cross build knows, for scripts/build-windows.sh and
 # scripts/test-windows.sh: sourced, not run.
 # windows_build_folder ARCH WHO: prints ARCH's default build folder, or says (as WHO) that there

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one shell library of the scripts and the script-driven tests (sourced, not run): start a
 # program, find its own visible window, drive it and read it back from the X server, end it
 # with Esc. Every wait has a deadline and fails with a message that says what it waited for.
@@ -39,6 +40,7 @@ session_cleanup() {
   local hook
   for hook in "${exit_hooks[@]}"; do eval "$hook"; done
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    # shellcheck disable=SC2046 # one word per process id
     kill $(program_pids) 2>/dev/null
     wait "$PROGRAM_PID" 2>/dev/null
   fi
@@ -116,7 +118,7 @@ program_alive() {
     ! grep -q '^State:.*Z' "/proc/$PROGRAM_PID/status" 2>/dev/null
 }
 
-program_log_tail() { tail -n "${1:-20}" "$PROGRAM_LOG" 2>/dev/null; }
+program_log_tail() { tail -n 20 "$PROGRAM_LOG" 2>/dev/null; }
 
 window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
@@ -142,6 +144,7 @@ wait_window() {
     for id in $(program_windows); do
       if xdotool getwindowname "$id" 2>/dev/null | grep -qE -- "$pattern"; then
         WINDOW=$id
+        # shellcheck disable=SC2034 # WIN_X and WIN_Y are for the caller
         read -r WIN_X WIN_Y WIN_W WIN_H < <(window_geometry "$WINDOW")
         [ "$WIN_W" -gt 0 ] && [ "$WIN_H" -gt 0 ] || fail "window $WINDOW has no size"
         return 0
@@ -225,6 +228,7 @@ end_with_escape() {
   sleep 1
   kill -9 $pids 2>/dev/null
   wait "$PROGRAM_PID" 2>/dev/null
+  # shellcheck disable=SC2034 # for the caller
   PROGRAM_STATUS=
   PROGRAM_PID=
   return 1

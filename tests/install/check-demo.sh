@@ -7,6 +7,7 @@
 set -u
 here=$(dirname "$(readlink -f "$0")")
 launcher=$(readlink -f "$1") out=$2
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$here/../../scripts/lib/x-session.sh"
 mkdir -p "$out"
 cd "$out" || exit 1

@@ -6,6 +6,7 @@
 set -u
 here=$(dirname "$(readlink -f "$0")")
 program=$1 out=$2 keep=${3:-}
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$here/../../scripts/lib/x-session.sh"
 mkdir -p "$out"
 

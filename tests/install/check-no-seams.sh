@@ -12,6 +12,7 @@
 set -u
 here=$(dirname "$(readlink -f "$0")")
 launcher=$(readlink -f "$1") program=$(readlink -f "$2") out=$3
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$here/../../scripts/lib/x-session.sh"
 mkdir -p "$out"
 cd "$out" || exit 1

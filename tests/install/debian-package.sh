@@ -20,12 +20,12 @@ KADRANT_DEB_CMAKE_ARGS="-DCMAKE_CXX_COMPILER=$cxx" \
 shopt -s nullglob
 debs=("$work"/package/*.deb)
 [ ${#debs[@]} -eq 2 ] || fail "cpack made ${#debs[@]} .deb files: ${debs[*]}"
-program_deb=("$work"/package/kadrant_*.deb)
-[ ${#program_deb[@]} -eq 1 ] || fail "no kadrant package"
-program_deb=${program_deb[0]}
-dev_deb=("$work"/package/libkadrant-dev_*.deb)
-[ ${#dev_deb[@]} -eq 1 ] || fail "no libkadrant-dev package"
-dev_deb=${dev_deb[0]}
+found=("$work"/package/kadrant_*.deb)
+[ ${#found[@]} -eq 1 ] || fail "no kadrant package"
+program_deb=${found[0]}
+found=("$work"/package/libkadrant-dev_*.deb)
+[ ${#found[@]} -eq 1 ] || fail "no libkadrant-dev package"
+dev_deb=${found[0]}
 shopt -u nullglob
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

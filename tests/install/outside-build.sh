@@ -6,7 +6,9 @@
 # installed guide's code blocks make, from the guide alone, the same way (including
 # <kadrant/Kadrant.h>) and checks its window; asks for the package by an older minor version
 # (find_package(Kadrant 1.0)); then builds the example by hand from the pkg-config file (whose
-# flags must carry the C++ standard) and links it.
+# flags must carry the C++ standard) and links it. The libraries define no global name of their
+# own that a program may spell too (own-names.sh), and the example links and runs with a file
+# that spells such names (OwnNames.cpp).
 set -eu
 src=$1 bin=$2 work=$3 generator=$4 cxx=$5 flags=${6:-}  # flags: the tree's sanitizers, if any
 snippets=${7:-}
@@ -34,6 +36,10 @@ debian_only=$(cd "$prefix" && find . -name 'changelog.Debian*' -o -path ./share/
 [ -z "$debian_only" ] || fail "a plain install holds the Debian packages' own files: $debian_only"
 libdir=$(dirname "$(find "$prefix" -name libkadrant_framework.a | head -n 1)")
 [ -f "$libdir/libkadrant_framework.a" ] || fail "the install has no libkadrant_framework.a"
+# The libraries' external names are the headers' or their own namespace's (own-names.sh).
+bash "$here/own-names.sh" nm "$prefix/include/kadrant" "$libdir"/libkadrant_*.a -- "$cxx" -std=c++20
+# The tree's -Werror is for its own builds: the package gives none to the programs built on it.
+! grep -rq -- '-Werror' "$libdir/cmake/Kadrant" || fail "the installed CMake package gives programs -Werror"
 
 # Only the prefix: no package registry, nothing from the tree it came from.
 cmake -S "$src/examples/quadrics" -B "$work/build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
@@ -47,6 +53,19 @@ cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; 
 [ -x "$work/build/kwadryki" ] || fail "the example's build made no kwadryki"
 
 "$src/tests/run-in-x.sh" -- bash "$here/check-example.sh" "$work/build/kwadryki" "$work/run"
+
+# The example again, with a file of the program's own that spells its names as the libraries'
+# internals are spelt (OwnNames.cpp): it links, checks its own names and shows the same scene.
+mkdir -p "$work/own-names"
+cp "$src/examples/quadrics/Kwadryki.cpp" "$src/examples/quadrics/Kwadryki.form" "$src/examples/quadrics/CMakeLists.txt" \
+   "$here/OwnNames.cpp" "$work/own-names/"
+echo 'target_sources(kwadryki PRIVATE OwnNames.cpp)' >>"$work/own-names/CMakeLists.txt"
+cmake -S "$work/own-names" -B "$work/own-names/build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/own-names.log" 2>&1 &&
+  cmake --build "$work/own-names/build" >>"$work/own-names.log" 2>&1 ||
+  { cat "$work/own-names.log"; fail "building the example with names of its own that the libraries use inside"; }
+"$src/tests/run-in-x.sh" -- bash "$here/check-example.sh" "$work/own-names/build/kwadryki" "$work/own-names/run"
 
 # The guide's own program: its code blocks, taken from the installed guide into a folder of
 # their own and nothing else, must build against the prefix and show the same scene. It includes

@@ -5,6 +5,7 @@
 #   extremes.sh DEMO GLCHECK_SHIM     (run in an X server with a window manager and a big screen)
 demo=$1
 shim=$2
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 counter="$work/frames"

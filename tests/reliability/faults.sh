@@ -4,6 +4,7 @@
 # exit code 0. A second pass answers the boxes automatically and checks the same.
 #   faults.sh DEMO
 demo=$1
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 declare -A message=(

@@ -23,7 +23,7 @@ check() {  # check WHAT env-arguments...
   elif [ "$lines" != 1 ]; then problem="$lines lines on stderr"
   elif [ -s "$work/out" ]; then problem="output on stdout"
   elif ! grep -qiE 'display|x server|wayland|:99999' "$work/err"; then problem="the line names no display"
-  elif ls "$work" | grep -q '^core'; then problem="a core file was written"
+  elif compgen -G "$work/core*" >/dev/null; then problem="a core file was written"
   fi
   if [ -n "$problem" ]; then
     echo "FAIL: $what: $problem (exit code $rc); stderr:" >&2

@@ -7,6 +7,7 @@
 #   session.sh DEMO [valgrind SUPPRESSIONS]
 demo=$1
 mode=${2:-plain}
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 export KADRANT_TEST_BOX_LOG="$work/boxes.log"

@@ -16,6 +16,7 @@ xdrive=$3
 frames=$4
 max_kb=${5:-1024}
 seed=${6:-$RANDOM}
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 export KADRANT_TEST_GLCHECK="$work/frames"

@@ -19,6 +19,7 @@ set -u
 demo=$1
 probe=$2
 [ -f "$probe" ] || { echo "FAIL: no frame probe at $probe" >&2; exit 1; }
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 demo_dir=$(dirname "$demo")
 # Mesa's software renderer for weston and the demo alike, as in the X tests.
@@ -128,8 +129,8 @@ check_caption() {
 
 # check_frames SESSION: the probe's counts; every presented frame reached the window.
 check_frames() {
-  local drawn presented lost unpresented
-  read -r _ drawn _ presented _ lost _ unpresented _ < "$frames" ||
+  local presented lost
+  read -r _ _ _ presented _ lost _ _ _ < "$frames" ||
     fail "$1: the frame probe wrote nothing ($frames)"
   note "$1: $(tr -s ' ' <"$frames")"
   [ "$presented" -ge 50 ] || fail "$1: only $presented frames presented"
@@ -153,10 +154,10 @@ differs() {
   awk -v n="${n%% *}" -v all=$((BOX_W * BOX_H)) 'BEGIN{exit !(n > all / 1000)}'
 }
 
-# wait_window [SECONDS]: the demo's client area is on the output and shows the lit scene; sets
+# wait_window: the demo's client area is on the output and shows the lit scene; sets
 # BOX_W, BOX_H, BOX_X, BOX_Y and leaves the picture in $work/window.png.
 wait_window() {
-  local deadline=$((SECONDS + ${1:-120})) lit
+  local deadline=$((SECONDS + 120)) lit
   while :; do
     program_alive || fail "the demo ended before its window showed: $(program_log_tail)"
     if shot "$work/window.png"; then
@@ -251,7 +252,7 @@ stop_weston
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
 XVFB_PID=$!
-on_exit 'kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null'
+on_exit "kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null"
 read -r -t 30 number <"$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$number"
 start_weston kadrant-x11 --backend=x11-backend.so

@@ -14,6 +14,7 @@
 #   capture.sh COMMAND...   the command that runs kadrant_capture: the Linux build's program, or
 #                           wine with the Windows build's kadrant_capture.exe
 set -u
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 start_program --dir "$work" "$@"
@@ -47,10 +48,10 @@ wait_caption() {
   done
 }
 readout='^Kamera: R=([-0-9.eE+]+), Phi=(-?[0-9]+), Theta=(-?[0-9]+), X=([-0-9.eE+]+), Y=([-0-9.eE+]+)$'
-# read_camera: the camera of the read-out in CAPTION: R PHI THETA X Y.
+# read_camera: the camera of the read-out in CAPTION: PHI THETA X Y (its distance is not used).
 read_camera() {
   [[ "$CAPTION" =~ $readout ]] || fail "not a camera read-out: '$CAPTION'"
-  R=${BASH_REMATCH[1]} PHI=${BASH_REMATCH[2]} THETA=${BASH_REMATCH[3]} X=${BASH_REMATCH[4]} Y=${BASH_REMATCH[5]}
+  PHI=${BASH_REMATCH[2]} THETA=${BASH_REMATCH[3]} X=${BASH_REMATCH[4]} Y=${BASH_REMATCH[5]}
 }
 # committed WHAT: a wheel step in the middle shows the committed camera (and a new distance);
 # the steps go away and back by turns.

@@ -14,6 +14,7 @@
 #   demo-e2e.sh <kadrant.exe>   (the textures are beside it)
 set -u
 exe=$1
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 command -v wine >/dev/null || fail "wine is not installed"
 

@@ -10,6 +10,7 @@
 set -u
 zip=$(realpath "$1")
 arch=$2
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 [ -f "$zip" ] || fail "no package $zip"
 name=$(basename "$zip" .zip)

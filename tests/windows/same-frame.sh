@@ -13,6 +13,7 @@ set -u
 windows_exe=$(realpath "$1")
 linux_exe=$(realpath "$2")
 allowed=${3:-0}
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 [ -x "$linux_exe" ] || fail "the Linux build's frame program is missing: $linux_exe"
 

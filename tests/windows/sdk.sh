@@ -16,6 +16,7 @@
 set -u
 build=$(readlink -f "$1") linux_build=$(readlink -f "$2") arch=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/lib/x-session.sh
 . "$src/scripts/lib/x-session.sh"
 case "$arch" in
   x86_64) bits=64 ;;
@@ -34,7 +35,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fail "the Wine prefix could not be set up"
   wineserver -w
 fi
-status=0
 failed=()
 
 zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
@@ -62,6 +62,9 @@ others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name
 "$mingw-objdump" -a "$sdk/lib/libkadrant_framework.a" | grep -q "file format pe-$( [ $bits = 64 ] && echo x86-64 || echo i386)" ||
   fail "libkadrant_framework.a is not built for $arch"
 note "the SDK $name: libraries, headers, the CMake package, libjpeg, the toolchain file, both converters"
+# Its libraries define no global name of their own that a program may spell too.
+bash "$src/tests/install/own-names.sh" "$mingw-nm" "$sdk/include/kadrant" "$sdk"/lib/libkadrant_*.a -- "$mingw-g++" -std=c++20 ||
+  { failed+=("the SDK libraries' names"); }
 
 # The guide's program from the SDK's guide alone, plus an icon.
 guide=$work/guide
@@ -78,8 +81,13 @@ found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build/CMakeCache.txt")
 [ "$found" = "$sdk/lib/cmake/Kadrant" ] || fail "find_package(Kadrant) found $found, not the SDK's package"
 grep -q "$sdk/$host_formconv" "$work/guide-build/build.ninja" || fail "the build does not run the SDK's build-machine converter"
 ! grep -q 'wine' "$work/guide-build/build.ninja" || fail "the build runs a program under Wine"
-# The tree's own toolchain file finds the SDK the same way, by CMAKE_PREFIX_PATH alone.
-cmake -S "$guide" -B "$work/guide-build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" \
+# The tree's own toolchain file finds the SDK the same way, by CMAKE_PREFIX_PATH alone; this
+# build of the guide's program has a file of names of its own too, spelt as the libraries'
+# internals are (tests/install/OwnNames.cpp), and must link.
+cp -r "$guide" "$work/guide-own"
+cp "$src/tests/install/OwnNames.cpp" "$work/guide-own/"
+echo "target_sources($target PRIVATE OwnNames.cpp)" >>"$work/guide-own/CMakeLists.txt"
+cmake -S "$work/guide-own" -B "$work/guide-build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" \
       -DCMAKE_PREFIX_PATH="$sdk" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/guide-tree.log" 2>&1 &&
   cmake --build "$work/guide-build-tree" >>"$work/guide-tree.log" 2>&1 ||
   { cat "$work/guide-tree.log"; fail "building the guide's code against the SDK with the tree's toolchain file"; }
@@ -101,15 +109,15 @@ for resource in TKWADRYKI MAINICON; do
   LC_ALL=C grep -qaP "$(utf16 "$resource")" "$exe" || fail "$target.exe has no resource $resource"
 done
 note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $imports"
-bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { status=1; failed+=("the guide's program from the SDK"); }
+bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { failed+=("the guide's program from the SDK"); }
 # Release, stripped by the developer's own flags, without CMake, and beside the Windows API.
-bash "$src/tests/windows/sdk-program.sh" "$sdk" "$arch" "$guide" || { status=1; failed+=("programs of one's own from the SDK"); }
+bash "$src/tests/windows/sdk-program.sh" "$sdk" "$arch" "$guide" || { failed+=("programs of one's own from the SDK"); }
 
 # The source tree as a subproject, cross-built with the tree's toolchain file and the build's
 # libjpeg.
 bash "$src/tests/subproject/outside.sh" "$src" "$work/subproject" Ninja wine \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" -DKADRANT_WIN32_DEPS="$build/deps" ||
-  { status=1; failed+=("the tree as a subproject"); }
+  { failed+=("the tree as a subproject"); }
 
 wineserver -k 2>/dev/null
 [ ${#failed[@]} -eq 0 ] || fail "failed ($arch): ${failed[*]}"

@@ -230,7 +230,7 @@ TEST(ApplyFormObject, FaultsNameTheOffender) {
     };
     for (const auto& [Text, Message] : Cases) {
         TTestForm Form;
-        EXPECT_EQ(ErrorOf([&] { Apply(Form, Text); }), Message) << Text;
+        EXPECT_EQ(ErrorOf([&, &Text = Text] { Apply(Form, Text); }), Message) << Text;
     }
 }
 

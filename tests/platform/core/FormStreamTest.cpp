@@ -386,7 +386,7 @@ TEST(ReadFormStream, FaultsAreNamed) {
         {HugeWide, "Invalid form stream: truncated while reading a wide string (at offset 16)"},
     };
     for (const auto& [Stream, Message] : Cases)
-        EXPECT_EQ(ErrorOf([&] { ReadFormStream(Stream.data(), Stream.size()); }), Message);
+        EXPECT_EQ(ErrorOf([&Stream = Stream] { ReadFormStream(Stream.data(), Stream.size()); }), Message);
     ASSERT_EQ(Good.size(), 291u);
 }
 
@@ -456,7 +456,7 @@ TEST(ParseFormText, FaultsGiveTheLineNumber) {
         {"", "Form text line 1: expected 'object', found the end of the text"},
     };
     for (const auto& [Text, Message] : Cases)
-        EXPECT_EQ(ErrorOf([&] { ParseFormText(Text); }), Message) << Text;
+        EXPECT_EQ(ErrorOf([&Text = Text] { ParseFormText(Text); }), Message) << Text;
 }
 
 }  // namespace
