@@ -86,6 +86,14 @@ wait_caption() {
   done
 }
 
+# keys_to VIEW: gives the view the keyboard: a click in it (Wine, managing its windows itself,
+# moves the keyboard on a click, not on the X focus alone), then the X focus. The click, at
+# rest, starts no turning.
+keys_to() {
+  at "$1" "$((20 + RANDOM % 20))" "$((20 + RANDOM % 20))"
+  xdotool click 1
+  focus "${form[$1]}"
+}
 # scene VIEW WHAT: the view shows its own background and texture, none of the other's.
 scene() {
   local view=$1 f="$work/$1-$2.png" deadline=$((SECONDS + 60)) corner mine theirs
@@ -191,7 +199,7 @@ for view in "${views[@]}"; do
 done
 
 # hide: Esc hides the board's view, the program goes on, P brings it back.
-focus "${form[Plansza]}"
+keys_to Plansza
 xdotool key Escape
 deadline=$((SECONDS + 30))
 while program_windows | grep -qx "${form[Plansza]}"; do
@@ -201,7 +209,7 @@ done
 sleep 1
 program_alive || fail "hide: the program ended with the board's view: $(program_log_tail)"
 scene Kostka "with the board's view hidden"
-focus "${form[Kostka]}"
+keys_to Kostka
 xdotool key p
 deadline=$((SECONDS + 30))
 until program_windows | grep -qx "${form[Plansza]}"; do
@@ -211,6 +219,7 @@ done
 scene Plansza "shown again"
 
 WINDOW=${form[Kostka]}
+keys_to Kostka
 end_with_escape 30 || fail "Esc in the main view did not end the program"
 [ "$PROGRAM_STATUS" = 0 ] || fail "exit code $PROGRAM_STATUS after Esc"
 echo "PASS: two views: each shows its own scene and texture, turns on its own drag alone, keeps turning after a flick while the other is dragged; the second hides and comes back"
