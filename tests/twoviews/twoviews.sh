@@ -13,6 +13,8 @@
 #   twoviews.sh COMMAND...   the Linux build's dwawidoki, or wine with the Windows build's
 #                            dwawidoki.exe
 set -u
+# shellcheck source-path=SCRIPTDIR/../..
+# shellcheck source=scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
 
 start_program --dir "$work" "$@"
