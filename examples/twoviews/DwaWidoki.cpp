@@ -19,9 +19,10 @@ public:
     static const TPublished& Published();
 
 protected:
-    // Makes the checker texture in this view's context; after Inicjuj, in the constructor of
-    // the class being created.
-    void UtworzTeksture(const GLubyte Kolor1[3], const GLubyte Kolor2[3]);
+    // What both views set after Inicjuj, in the constructor of the class being created: the
+    // read-outs, a damping that keeps a flick turning for a long while, a texture of the colour
+    // and white made in this view's context, and the caption.
+    void Przygotuj(const GLubyte Kolor[3], const char* Tytul);
     // A box of the half-extents given, centred on the origin, with the texture bound.
     void RysujProstopadloscian(float X, float Y, float Z) const;
     // A white light from the upper left, far away; each view gives it in its own context.
@@ -75,18 +76,22 @@ const TPublished& TPlansza::Published() {
     return Table;
 }
 
-void TWidok::UtworzTeksture(const GLubyte Kolor1[3], const GLubyte Kolor2[3]) {
+void TWidok::Przygotuj(const GLubyte Kolor[3], const char* Tytul) {
+    PokazInformacje = true;
+    SwobodneObrotyWygaszanie = 0.01f;
+    const GLubyte Bialy[3] = {255, 255, 255};
     constexpr int Bok = 8;
     GLubyte Piksele[Bok * Bok * 3];
     for (int Y = 0; Y < Bok; ++Y)
         for (int X = 0; X < Bok; ++X)
-            for (int S = 0; S < 3; ++S) Piksele[(Y * Bok + X) * 3 + S] = (X + Y) % 2 ? Kolor2[S] : Kolor1[S];
+            for (int S = 0; S < 3; ++S) Piksele[(Y * Bok + X) * 3 + S] = (X + Y) % 2 ? Bialy[S] : Kolor[S];
     glGenTextures(1, &FTekstura);
     glBindTexture(GL_TEXTURE_2D, FTekstura);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, Bok, Bok, 0, GL_RGB, GL_UNSIGNED_BYTE, Piksele);
+    Caption = Tytul;
 }
 
 void TWidok::RysujProstopadloscian(float X, float Y, float Z) const {
@@ -127,12 +132,8 @@ void TWidok::UstawSwiatla() {
 
 TKostka::TKostka(TComponent* Owner) : TWidok(Owner) {
     Inicjuj();
-    PokazInformacje = true;
-    // A flick keeps the cube turning for a long while.
-    SwobodneObrotyWygaszanie = 0.01f;
-    const GLubyte Czerwony[3] = {220, 30, 30}, Bialy[3] = {255, 255, 255};
-    UtworzTeksture(Czerwony, Bialy);
-    Caption = "Kostka";
+    const GLubyte Czerwony[3] = {220, 30, 30};
+    Przygotuj(Czerwony, "Kostka");
 }
 
 void TKostka::RysujScene() {
@@ -152,10 +153,8 @@ void TKostka::FormClose(TObject*, TCloseAction&) {
 
 TPlansza::TPlansza(TComponent* Owner) : TWidok(Owner) {
     Inicjuj();
-    PokazInformacje = true;
-    SwobodneObrotyWygaszanie = 0.01f;
-    const GLubyte Zielony[3] = {30, 200, 30}, Bialy[3] = {255, 255, 255};
-    UtworzTeksture(Zielony, Bialy);
+    const GLubyte Zielony[3] = {30, 200, 30};
+    Przygotuj(Zielony, "Plansza");
     // A display list of this view's context: the board, tilted towards the eye.
     FLista = glGenLists(1);
     glNewList(FLista, GL_COMPILE);
@@ -164,7 +163,6 @@ TPlansza::TPlansza(TComponent* Owner) : TWidok(Owner) {
     RysujProstopadloscian(1.8f, 0.25f, 1.8f);
     glPopMatrix();
     glEndList();
-    Caption = "Plansza";
 }
 
 void TPlansza::RysujScene() {

@@ -185,23 +185,22 @@ for view in "${views[@]}"; do
 done
 
 # hide: Esc hides the board's view, the program goes on, P brings it back.
-keys_to Plansza
-xdotool key Escape
-deadline=$((SECONDS + 30))
-while shown Plansza; do
-  [ $SECONDS -lt $deadline ] || fail "hide: Esc did not hide the board's view"
-  sleep 0.2
-done
+# key_to VIEW KEY SHOWN WHAT: the key in the view, then waits until the board's view is shown
+# (SHOWN yes) or hidden (no); fails with WHAT.
+key_to() {
+  local deadline=$((SECONDS + 30))
+  keys_to "$1"
+  xdotool key "$2"
+  until { shown Plansza && [ "$3" = yes ]; } || { ! shown Plansza && [ "$3" = no ]; }; do
+    [ $SECONDS -lt $deadline ] || fail "hide: $4"
+    sleep 0.2
+  done
+}
+key_to Plansza Escape no "Esc did not hide the board's view"
 sleep 1
 program_alive || fail "hide: the program ended with the board's view: $(program_log_tail)"
 scene Kostka "with the board's view hidden"
-keys_to Kostka
-xdotool key p
-deadline=$((SECONDS + 30))
-until shown Plansza; do
-  [ $SECONDS -lt $deadline ] || fail "hide: P did not show the board's view again"
-  sleep 0.2
-done
+key_to Kostka p yes "P did not show the board's view again"
 came_back Plansza
 scene Plansza "shown again"
 
