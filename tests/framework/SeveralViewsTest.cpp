@@ -62,23 +62,30 @@ TEST_F(SeveralViews, EachWayIntoAViewRunsInItsOwnContext) {
         bool StaysCurrent;
     };
     const TCase Cases[] = {
-        {"a paint message, its frame", [](TTestView& V, HGLRC& Seen) {
+        {"a paint message, its frame",
+         [](TTestView& V, HGLRC& Seen) {
              Send(V, WM_PAINT);
              Seen = V.ContextInScene;
-         }, true},
-        {"a key to the form's own handler", [](TTestView& V, HGLRC& Seen) {
+         },
+         true},
+        {"a key to the form's own handler",
+         [](TTestView& V, HGLRC& Seen) {
              V.OnKeyDown = [&Seen](TObject*, WORD&, TShiftState) { Seen = wglGetCurrentContext(); };
              Send(V, WM_KEYDOWN, 'K');
              V.OnKeyDown = nullptr;
-         }, true},
-        {"a tick of its rotation timer", [](TTestView& V, HGLRC& Seen) {
+         },
+         true},
+        {"a tick of its rotation timer",
+         [](TTestView& V, HGLRC& Seen) {
              V.ContextInScene = nullptr;
              V.UruchomSwobodneObroty(1, 0, 0);
              for (int I = 0; I < 200 && !V.ContextInScene; ++I) PlatformTesting::ProcessMessagesFor(10);
              A::TimerObrotow(V)->Enabled = false;
              Seen = V.ContextInScene;
-         }, true},
-        {"a tick of a timer the user put on the form", [](TTestView& V, HGLRC& Seen) {
+         },
+         true},
+        {"a tick of a timer the user put on the form",
+         [](TTestView& V, HGLRC& Seen) {
              auto* Timer = new TTimer(&V);
              Timer->Interval = 10;
              Timer->OnTimer = [&Seen, Timer](TObject*) {
@@ -88,27 +95,36 @@ TEST_F(SeveralViews, EachWayIntoAViewRunsInItsOwnContext) {
              Timer->Enabled = true;
              for (int I = 0; I < 200 && !Seen; ++I) PlatformTesting::ProcessMessagesFor(10);
              delete Timer;
-         }, true},
-        {"OnClose, called by other code", [](TTestView& V, HGLRC& Seen) {
+         },
+         true},
+        {"OnClose, called by other code",
+         [](TTestView& V, HGLRC& Seen) {
              V.OnClose = [&Seen](TObject*, TCloseAction& Action) {
                  Seen = wglGetCurrentContext();
                  Action = caNone;
              };
              V.Close();
              V.OnClose = nullptr;
-         }, true},
-        {"KolorTla assigned by other code, its frame", [](TTestView& V, HGLRC& Seen) {
+         },
+         true},
+        {"KolorTla assigned by other code, its frame",
+         [](TTestView& V, HGLRC& Seen) {
              V.KolorTla = V.KolorTla;
              Seen = V.ContextInScene;
-         }, false},
-        {"NatezenieSwiatlaOtoczenia assigned by other code, its frame", [](TTestView& V, HGLRC& Seen) {
+         },
+         false},
+        {"NatezenieSwiatlaOtoczenia assigned by other code, its frame",
+         [](TTestView& V, HGLRC& Seen) {
              V.NatezenieSwiatlaOtoczenia = 0.4f;
              Seen = V.ContextInScene;
-         }, false},
-        {"Mgla assigned by other code, its frame", [](TTestView& V, HGLRC& Seen) {
+         },
+         false},
+        {"Mgla assigned by other code, its frame",
+         [](TTestView& V, HGLRC& Seen) {
              V.Mgla = false;
              Seen = V.ContextInScene;
-         }, false},
+         },
+         false},
     };
     for (const TCase& Case : Cases) {
         for (TTestView* View : {First, Second}) {
