@@ -8,6 +8,8 @@
 #   shot VIEW FILE              a picture of its client area as the screen shows it
 #   keys_to VIEW                gives it the keyboard
 #   shown VIEW                  whether it is on the screen
+#   wait_box, close_box         waits until the program shows a box; gives it Return and waits
+#                               until it is gone
 #   came_back VIEW              after it was shown again, finds it where the front end wants it;
 #                               it may set background_after_show=no where the window system is
 #                               known to lose the background of a window shown again (it says
@@ -19,6 +21,7 @@
 #           of the drag's pixels, the other view's caption and picture stay as they were;
 #   flick   a flick in one keeps it turning (its speed read-out goes on changing, its picture
 #           moves) while the other is dragged, and the other turns by its own drag;
+#   box     F1 in the cube's view opens a box, and the board's view goes on turning behind it;
 #   hide    Esc in the board's view hides it and the program goes on; P in the cube's view
 #           shows it again, with its scene.
 # The front end then ends the program with Esc in the cube's view.
@@ -142,15 +145,20 @@ for view in "${views[@]}"; do
   note "$view, drag: Phi $before -> $(phi "$view"), $other unchanged"
 done
 
+# flick VIEW: a left drag released while moving, 8 pixels a move: free rotation starts.
+flick() {
+  local x=$((width[$1] / 2 - 40)) y=$((height[$1] / 2 - 20)) step
+  at "$1" "$x" "$y"
+  xdotool mousedown 1
+  for step in 1 2 3 4; do at "$1" "$((x + 8 * step))" "$y"; done
+  xdotool mouseup 1
+  wait_caption "$1" '^Szybkosc obrotow: Phi=[1-9]' 30 || fail "$1, flick: no free rotation ('$(caption "$1")')"
+}
+
 # flick: one view keeps turning while the other is dragged.
 for view in "${views[@]}"; do
   other=$(other_of "$view")
-  x=$((width[$view] / 2 - 40)) y=$((height[$view] / 2 - 20))
-  at "$view" "$x" "$y"
-  xdotool mousedown 1
-  for step in 1 2 3 4; do at "$view" "$((x + 8 * step))" "$y"; done
-  xdotool mouseup 1
-  wait_caption "$view" '^Szybkosc obrotow: Phi=[1-9]' 30 || fail "$view, flick: no free rotation ('$(caption "$view")')"
+  flick "$view"
   camera "$other"
   before=$(phi "$other")
   # The other's drag, slowly, with pictures and speed read-outs of the turning view in between.
@@ -183,6 +191,27 @@ for view in "${views[@]}"; do
   scene "$other" "after its drag during the flick"
   note "$view, flick: turned through $turning of 6 steps of $other's drag ('$speeds'), $other's Phi $before -> $(phi "$other")"
 done
+
+# box: F1 in the cube's view opens its About box; behind it the board's view, set turning,
+# goes on turning in its own context; Return closes the box, and both views show their scenes.
+flick Plansza
+keys_to Kostka
+xdotool key F1
+wait_box
+shot Plansza "$work/behind-0.png"
+turning=0
+for step in 1 2 3 4; do
+  sleep 0.3
+  shot Plansza "$work/behind-$step.png"
+  differs "$work/behind-$((step - 1)).png" "$work/behind-$step.png" && turning=$((turning + 1))
+done
+[ "$turning" -ge 2 ] || fail "box: behind the box the board's picture moved in $turning of 4 pictures"
+close_box
+at Plansza "$((width[Plansza] / 2 + 30))" "$((height[Plansza] / 2 - 30))"
+xdotool click 1
+scene Kostka "after its box"
+scene Plansza "turning behind the box"
+note "box: the board turned in $turning of 4 pictures behind the cube's box"
 
 # hide: Esc hides the board's view, the program goes on, P brings it back.
 # key_to VIEW KEY SHOWN WHAT: the key in the view, then waits until the board's view is shown

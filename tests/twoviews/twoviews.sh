@@ -3,8 +3,8 @@
 # "Kostka", the main form, and the board's view "Plansza") on X, driven by real X input
 # (xdotool, XTest) and read back from the screen, through the table of cases.sh: each shows
 # its own scene and texture, turns on its own drag alone, keeps turning after a flick while the
-# other is dragged, and the second hides and comes back; then Esc in the cube's view ends the
-# program with 0.
+# other is dragged, goes on turning behind the other's box, and the second hides and comes
+# back; then Esc in the cube's view ends the program with 0.
 #   twoviews.sh COMMAND...   the Linux build's dwawidoki, or wine with the Windows build's
 #                            dwawidoki.exe
 set -u
@@ -38,6 +38,19 @@ keys_to() {
   focus "${form[$1]}"
 }
 shown() { program_windows | grep -qx "${form[$1]}"; }
+# The box: the program's window that is neither view.
+wait_box() {
+  local deadline=$((SECONDS + 30)) id
+  BOX=
+  while [ -z "$BOX" ]; do
+    for id in $(program_windows); do
+      [ "$id" = "${form[Kostka]}" ] || [ "$id" = "${form[Plansza]}" ] || BOX=$id
+    done
+    [ -n "$BOX" ] || [ $SECONDS -lt $deadline ] || fail "box: F1 showed no box"
+    sleep 0.2
+  done
+}
+close_box() { return_closes "$BOX" "the About box"; }
 # Shown again, the window is where it was.
 came_back() { :; }
 
@@ -48,4 +61,4 @@ WINDOW=${form[Kostka]}
 keys_to Kostka
 end_with_escape 30 || fail "Esc in the main view did not end the program"
 [ "$PROGRAM_STATUS" = 0 ] || fail "exit code $PROGRAM_STATUS after Esc"
-echo "PASS: two views: each shows its own scene and texture, turns on its own drag alone, keeps turning after a flick while the other is dragged; the second hides and comes back"
+echo "PASS: two views: each shows its own scene and texture, turns on its own drag alone, keeps turning after a flick while the other is dragged and behind the other's box; the second hides and comes back"

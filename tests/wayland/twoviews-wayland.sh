@@ -164,6 +164,25 @@ keys_to() {
 # Shown: the program has a top-level window besides the other view's (shown again, the view
 # may be a new surface).
 shown() { toplevels | awk -v other="${surface[$(other_of "$1")]}" '$1 != other { found = 1 } END { exit !found }'; }
+# The box: a top-level window of the program besides the two views; Return closes it (weston
+# gives a new window the keyboard).
+box_count() { toplevels | awk -v a="${surface[Kostka]}" -v b="${surface[Plansza]}" '$1 != a && $1 != b' | wc -l; }
+wait_box() {
+  local deadline=$((SECONDS + 30))
+  until [ "$(box_count)" -gt 0 ]; do
+    [ $SECONDS -lt $deadline ] || fail "box: F1 showed no box"
+    sleep 0.3
+  done
+}
+close_box() {
+  local deadline=$((SECONDS + 30))
+  sleep 0.5
+  xdotool key Return
+  until [ "$(box_count)" = 0 ]; do
+    [ $SECONDS -lt $deadline ] || fail "box: Return did not close the About box"
+    sleep 0.3
+  done
+}
 # Shown again, the view may be a new surface in a new place: it is found among the program's
 # windows and dragged back.
 came_back() {
@@ -191,4 +210,4 @@ keys_to Kostka
 xdotool key Escape
 wait_program_exit 30 || fail "Esc in the main view did not end the program"
 [ "$PROGRAM_STATUS" = 0 ] || fail "exit code $PROGRAM_STATUS after Esc"
-echo "PASS: two views under Wayland: each shows its own scene and texture, turns on its own drag alone, keeps turning after a flick while the other is dragged; the second hides and comes back"
+echo "PASS: two views under Wayland: each shows its own scene and texture, turns on its own drag alone, keeps turning after a flick while the other is dragged and behind the other's box; the second hides and comes back"
