@@ -10,10 +10,7 @@
 #   shown VIEW                  whether it is on the screen
 #   wait_box, close_box         waits until the program shows a box; gives it Return and waits
 #                               until it is gone
-#   came_back VIEW              after it was shown again, finds it where the front end wants it;
-#                               it may set background_after_show=no where the window system is
-#                               known to lose the background of a window shown again (it says
-#                               why), and the texture alone is checked then
+#   came_back VIEW              after it was shown again, finds it where the front end wants it
 # and the session library's fail, note, rgb_at, program_alive and program_log_tail. Runs:
 #   scene   each window shows its own background in a corner and its own texture (red and
 #           white on the cube, green and white on the board), none of the other's;
@@ -88,7 +85,7 @@ scene() {
     corner=$(rgb_at "$f" 8 8 5)
     mine=$(fraction "$f" "${own[$view]}")
     theirs=$(fraction "$f" "${others[$view]}")
-    { [ "$corner" = "${background[$view]}" ] || [ "$2/${background_after_show:-yes}" = "shown again/no" ]; } && awk -v m="$mine" -v t="$theirs" 'BEGIN { exit !(m > 0.02 && t < 0.001) }' &&
+    [ "$corner" = "${background[$view]}" ] && awk -v m="$mine" -v t="$theirs" 'BEGIN { exit !(m > 0.02 && t < 0.001) }' &&
       break
     [ $SECONDS -lt $deadline ] || {
       cp "$f" "${KADRANT_FAIL_DIR:-${TMPDIR:-/tmp}}/kadrant-twoviews-$view-$2.png" 2>/dev/null

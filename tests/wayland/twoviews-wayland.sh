@@ -195,12 +195,6 @@ came_back() {
     sleep 0.3
   done
   move_view "$1" 440 40
-  # Known fault: Qt's Wayland window, shown again, comes back without its opaque region, and
-  # the clear's alpha of 0 lets the compositor's background through where the view cleared.
-  if ! toplevels | grep -q "^${surface[$1]} .* [0-9]* [0-9]* [0-9]* [0-9]* [0-9]* [0-9]* [0-9]* [0-9]* "; then
-    background_after_show=no
-    note "$1, shown again: no opaque region (a fault of the toolkit's Wayland window), its background is not checked"
-  fi
 }
 
 # shellcheck source=tests/twoviews/cases.sh
