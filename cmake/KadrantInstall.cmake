@@ -18,7 +18,8 @@
 #   share/applications/kadrant.desktop, share/icons/hicolor/<N>x<N>/apps/kadrant.png
 #   share/man/man6/kadrant.6.gz, share/man/man1/kadrant_formconv.1.gz
 #   share/doc/kadrant/            the guide (guide.md, its picture example.png), internals.md and
-#                                 the guide's example, examples/quadrics/; LICENSE
+#                                 the guide's examples, examples/quadrics/ and
+#                                 examples/twoviews/; LICENSE
 # With KADRANT_DEBIAN_PACKAGE (packaging/build-deb.sh sets it) also what only the Debian packages
 # carry: share/doc/<package>/copyright and changelog.Debian.gz and share/lintian/overrides/
 # <package>, and no LICENSE (the copyright file holds it).
@@ -128,6 +129,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/
 install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
               "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"
         DESTINATION "${KADRANT_DOC_DIR}/examples/quadrics" COMPONENT dev)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/twoviews/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/twoviews/DwaWidoki.cpp"
+              "${PROJECT_SOURCE_DIR}/examples/twoviews/Kostka.form" "${PROJECT_SOURCE_DIR}/examples/twoviews/Plansza.form"
+        DESTINATION "${KADRANT_DOC_DIR}/examples/twoviews" COMPONENT dev)
 
 # ---------------------------------------------------------------------------------------------
 # Man pages, and what only the Debian packages carry: copyright (machine-readable, DEP-5) and the

@@ -124,6 +124,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/
 install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
               "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"
         DESTINATION share/doc/kadrant/examples/quadrics COMPONENT sdk)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/twoviews/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/twoviews/DwaWidoki.cpp"
+              "${PROJECT_SOURCE_DIR}/examples/twoviews/Kostka.form" "${PROJECT_SOURCE_DIR}/examples/twoviews/Plansza.form"
+        DESTINATION share/doc/kadrant/examples/twoviews COMPONENT sdk)
 
 # ---------------------------------------------------------------------------------------------
 # The two ZIP archives, each from a CPack configuration of its own (each archive's one folder is

@@ -170,11 +170,15 @@ void TKadrant::Inicjuj() {
     // creation, which came before the descendant existed, take effect as they would with the
     // window not yet made: with no context current, their frames and a Mgla have no effect.
     // The context and what the constructor put in it stay.
-    if (FKontekstGotowy) wglMakeCurrent(nullptr, nullptr);
+    // Meanwhile the view counts as one without a context, so that its frames keep none current.
+    const bool KontekstGotowy = FKontekstGotowy;
+    if (KontekstGotowy) wglMakeCurrent(nullptr, nullptr);
+    FKontekstGotowy = false;
     FCzekaNaUstawienie = false;
     ApplyStoredProperties();
     UstawRzutowanie();
     Rysuj();
+    FKontekstGotowy = KontekstGotowy;
     if (FKontekstGotowy) wglMakeCurrent(FUchwytDC, FUchwytRC);
 
     UstawRzutowanie();
@@ -207,7 +211,9 @@ void ZglosWywolaniePrzedInicjuj(const char* Co) {
 
 TKadrant::~TKadrant() {
     if (Oczekujacy == this) Oczekujacy = nullptr;
-    wglMakeCurrent(nullptr, nullptr);
+    // Another view's context, current while this one goes (closed from that view's code), stays.
+    const HGLRC Biezacy = wglGetCurrentContext();
+    if (!Biezacy || Biezacy == FUchwytRC) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(FUchwytRC);
     // A form built without the set-up has no window; making one only to release nothing would
     // be wasted.
@@ -230,6 +236,32 @@ const TPublished& TKadrant::Published() {
             PublishedProperty<&TKadrant::FSwobodneObrotyWygaszanie>("SwobodneObrotyWygaszanie"),
         });
     return Table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view's own context
+
+TKadrant::TKontekst TKadrant::UzyjKontekstu() const {
+    const HGLRC Biezacy = wglGetCurrentContext();
+    // Until Inicjuj the constructor's context stays as it is; a form built without the set-up
+    // has no window to draw in.
+    if (FCzekaNaUstawienie || !FUchwytDC) return {nullptr, Biezacy};
+    const HGLRC Wlasny = FKontekstGotowy ? FUchwytRC : nullptr;
+    if (Biezacy == Wlasny) return {FUchwytDC, Biezacy};
+    const TKontekst Poprzedni{Biezacy ? wglGetCurrentDC() : nullptr, Biezacy};
+    if (Wlasny)
+        wglMakeCurrent(FUchwytDC, Wlasny);
+    else
+        wglMakeCurrent(nullptr, nullptr);
+    return Poprzedni;
+}
+
+void TKadrant::PrzywrocKontekst(const TKontekst& Kontekst) {
+    if (wglGetCurrentContext() != Kontekst.UchwytRC) wglMakeCurrent(Kontekst.UchwytDC, Kontekst.UchwytRC);
+}
+
+void TKadrant::PrepareEvent() {
+    UzyjKontekstu();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,12 +313,15 @@ void TKadrant::PrzelaczPelnyEkran() {
 
 void TKadrant::SetKolorTla(TColor Value) {
     ZglosPrzedInicjuj("KolorTla assigned");
+    const TKontekst Poprzedni = UzyjKontekstu();
     FKolorTla = Value;
     Rysuj();
+    PrzywrocKontekst(Poprzedni);
 }
 
 void TKadrant::SetNatezenieSwiatlaOtoczenia(float Value) {
     ZglosPrzedInicjuj("NatezenieSwiatlaOtoczenia assigned");
+    const TKontekst Poprzedni = UzyjKontekstu();
     if (!(Value >= 0)) Value = 0;
     if (Value > 1) Value = 1;
     FNatezenieSwiatlaOtoczenia = Value;
@@ -295,25 +330,33 @@ void TKadrant::SetNatezenieSwiatlaOtoczenia(float Value) {
                   IntToStr(static_cast<int>(100.0 * double(FNatezenieSwiatlaOtoczenia))) + "%";
     InicjujOswietlenie();
     Rysuj();
+    PrzywrocKontekst(Poprzedni);
 }
 
 bool TKadrant::GetMgla() const {
-    return glIsEnabled(GL_FOG) != GL_FALSE;
+    const TKontekst Poprzedni = UzyjKontekstu();
+    const bool Wlaczona = glIsEnabled(GL_FOG) != GL_FALSE;
+    PrzywrocKontekst(Poprzedni);
+    return Wlaczona;
 }
 
 void TKadrant::SetMgla(bool Value) {
     ZglosPrzedInicjuj("Mgla assigned");
+    const TKontekst Poprzedni = UzyjKontekstu();
     if (Value)
         glEnable(GL_FOG);
     else
         glDisable(GL_FOG);
     Rysuj();
+    PrzywrocKontekst(Poprzedni);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window procedure
 
 void TKadrant::WndProc(TMessage& Message) {
+    // The form's own handling runs the user's handlers, which call OpenGL.
+    UzyjKontekstu();
     TForm::WndProc(Message);
     // Between the window's creation in the constructor and Inicjuj no frame is drawn: the
     // descendant's hooks are not there yet.
@@ -500,6 +543,7 @@ void TKadrant::PokazPolozenieKamery() {
 
 void TKadrant::Rysuj() {
     ZglosPrzedInicjuj("Rysuj called");
+    UzyjKontekstu();
     glClearColor(Skladowa(FKolorTla, 0), Skladowa(FKolorTla, 8), Skladowa(FKolorTla, 16), 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();

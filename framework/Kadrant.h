@@ -98,6 +98,9 @@ public:
 
     void WndProc(TMessage& Message) override;
     void AfterConstruction() override;
+    // Before a tick of a timer the form owns and before OnClose: the view's context is made
+    // current (see UzyjKontekstu).
+    void PrepareEvent() override;
 
     // Published properties.
     Property<&TKadrant::FObslugaMyszy, &TKadrant::FObslugaMyszy> ObslugaMyszy{this};
@@ -144,6 +147,18 @@ private:
     void ZglosPrzedInicjuj(const AnsiString& Co);
     friend void ZglosWywolaniePrzedInicjuj(const char* Co);
     void PokazPolozenieKamery();
+    // Several views on one thread each draw in their own context: makes this view's context
+    // current when another one is current, or, for a view without a usable context, releases
+    // the other's. A view whose context is already current (a program of one view) makes no
+    // call. Returns the context that was current, for PrzywrocKontekst.
+    struct TKontekst {
+        HDC UchwytDC;
+        HGLRC UchwytRC;
+    };
+    TKontekst UzyjKontekstu() const;
+    // The accessors, which other code (another view's handler) may call, leave that code's
+    // context current again.
+    static void PrzywrocKontekst(const TKontekst& Kontekst);
     // The mouse half of the window procedure.
     void ObsluzMysz(const TMessage& Message);
 };

@@ -4,6 +4,7 @@
 #   - the backend-independent unit tests as Windows executables (ctest -L windows);
 #   - the demo's test build under Wine, driven by real X input (tests/windows/demo-e2e.sh);
 #   - the drags that leave the window (tests/windows/capture.sh);
+#   - the two views of examples/twoviews, each in its own context (tests/twoviews/twoviews.sh);
 #   - the ZIP package, unpacked and its program started (tests/windows/package.sh);
 #   - the fixed-camera frame of both builds, compared pixel for pixel
 #     (tests/windows/same-frame.sh; the Linux build's kadrant_frame must be built);

@@ -16,7 +16,13 @@ int MessageBoxA(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type) {
         std::fprintf(stderr, "%s: %s\n", Box.Caption.c_str(), Box.Text.c_str());
         return IDOK;
     }
-    return Backend::ShowBox(TFormWindow::FromHandle(Window), Box, Hooks.BoxShown);
+    // The box's loop goes on rendering every view, each in its own context; the code that
+    // opened the box goes on in the context it had.
+    const HGLRC Context = wglGetCurrentContext();
+    const HDC DeviceContext = wglGetCurrentDC();
+    const int Answer = Backend::ShowBox(TFormWindow::FromHandle(Window), Box, Hooks.BoxShown);
+    if (wglGetCurrentContext() != Context) wglMakeCurrent(DeviceContext, Context);
+    return Answer;
 }
 
 void ShowMessage(const AnsiString& Msg) {

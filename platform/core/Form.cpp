@@ -273,7 +273,10 @@ bool TForm::Visible() const {
 
 void TForm::Close() {
     TCloseAction Action = caHide;
-    if (OnClose) OnClose(this, Action);
+    if (OnClose) {
+        PrepareEvent();
+        OnClose(this, Action);
+    }
     if (Action == caNone) return;
     if (Application && Application->MainForm() == this) {
         Application->Terminate();

@@ -65,6 +65,12 @@ void TimerTick(TTimer* Timer) {
     const auto Slot = TimersInTick.size();
     TimersInTick.push_back(Timer);
     try {
+        // The form that owns the timer, directly or through its owners, prepares its handlers.
+        for (TComponent* Owner = Timer->GetOwner(); Owner; Owner = Owner->GetOwner())
+            if (auto* Form = dynamic_cast<TForm*>(Owner)) {
+                Form->PrepareEvent();
+                break;
+            }
         Handler(Timer);
     } catch (Exception& E) {
         Application->ShowException(&E);

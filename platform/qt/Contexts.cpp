@@ -279,6 +279,32 @@ BOOL wglDeleteContext(HGLRC Context) {
     return TRUE;
 }
 
+namespace {
+// The device context whose context is current: on X the window wglMakeCurrent made its GLX
+// context current on (its device context remembers the context), elsewhere the surface of Qt's
+// current context. Asks nothing of GLX or OpenGL.
+TDeviceContext* CurrentDeviceContext() {
+    const TQtBackendState& State = QtBackend();
+    const QOpenGLContext* Current = QOpenGLContext::currentContext();
+    for (TDeviceContext* DC : State.DeviceContexts) {
+        if (!DC->Context) continue;
+        if (DC->Context->Glx ? State.CurrentGlxWindow == DC->Window
+                             : Current == &DC->Context->Context && Current->surface() == DC->Window)
+            return DC;
+    }
+    return nullptr;
+}
+}  // namespace
+
+HGLRC wglGetCurrentContext() {
+    const TDeviceContext* DC = CurrentDeviceContext();
+    return DC ? reinterpret_cast<HGLRC>(DC->Context) : nullptr;
+}
+
+HDC wglGetCurrentDC() {
+    return reinterpret_cast<HDC>(CurrentDeviceContext());
+}
+
 BOOL SwapBuffers(HDC DeviceContext) {
     TDeviceContext* DC = Valid(DeviceContext);
     if (!DC) return FALSE;

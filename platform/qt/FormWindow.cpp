@@ -3,6 +3,7 @@
 // only once the window manager has framed the window, so the client size is corrected once,
 // at the first expose after the frame margins are known.
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -131,6 +132,7 @@ void TQtFormWindow::ShowCommand(int Command) {
     const unsigned This = ++FShowCommands;
     switch (Command) {
         case SW_HIDE:
+            FHiddenAfterShow = FHiddenAfterShow || isVisible();
             hide();
             break;
         case SW_SHOWMAXIMIZED:
@@ -150,7 +152,19 @@ void TQtFormWindow::ShowCommand(int Command) {
             break;
         case SW_SHOW:
         default:
-            if (!isVisible()) setVisible(true);
+            if (!isVisible()) {
+                // On Wayland a window shown again is a new surface, to which Qt does not give
+                // the opaque region again (it keeps the one it gave the first): where a frame
+                // cleared to alpha 0 the compositor's background would show. Another mask and
+                // back makes Qt give it.
+                const bool Again =
+                    FHiddenAfterShow && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+                setVisible(true);
+                if (Again) {
+                    setMask(QRegion(0, 0, 1, 1));
+                    setMask(QRegion());
+                }
+            }
             break;
     }
 }

@@ -168,6 +168,8 @@ private:
     bool FFrameFitted = false;
     // Counts the show commands, so that a pending restore knows when a newer command came.
     unsigned FShowCommands = 0;
+    // The window has been hidden after it was on the screen (SW_SHOW then shows it again).
+    bool FHiddenAfterShow = false;
 };
 
 // The surface format every form window is created with (see Contexts.cpp).

@@ -20,6 +20,7 @@ void TTestView::Rysuj() {
 void TTestView::RysujScene() {
     ++SceneCount;
     TexturingInScene = glIsEnabled(GL_TEXTURE_2D) != GL_FALSE;
+    ContextInScene = wglGetCurrentContext();
     glGetIntegerv(GL_MATRIX_MODE, &MatrixModeInScene);
     if (!DrawQuads) return;
     // A white quad up and to the right of the origin and a red one down and to the left, a

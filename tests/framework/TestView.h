@@ -68,6 +68,7 @@ public:
     int SceneCount = 0;
     int HelpCount = 0;
     bool TexturingInScene = false;
+    HGLRC ContextInScene = nullptr;  // the context current when the scene was last drawn
     GLint MatrixModeInScene = 0;
     std::vector<TLightCall> LightCalls;
 };

@@ -28,7 +28,9 @@ done
 # files only the Debian packages carry (packaging/build-deb.sh) are not.
 for f in share/doc/kadrant/guide.md share/doc/kadrant/example.png share/doc/kadrant/internals.md \
          share/doc/kadrant/LICENSE share/doc/kadrant/examples/quadrics/Kwadryki.cpp \
-         share/doc/kadrant/examples/quadrics/Kwadryki.form share/doc/kadrant/examples/quadrics/CMakeLists.txt; do
+         share/doc/kadrant/examples/quadrics/Kwadryki.form share/doc/kadrant/examples/quadrics/CMakeLists.txt \
+         share/doc/kadrant/examples/twoviews/DwaWidoki.cpp share/doc/kadrant/examples/twoviews/Kostka.form \
+         share/doc/kadrant/examples/twoviews/Plansza.form share/doc/kadrant/examples/twoviews/CMakeLists.txt; do
   [ -f "$prefix/$f" ] || fail "the install has no $f"
 done
 grep -q 'share/doc/kadrant' "$prefix/include/kadrant/Kadrant.h" || fail "the installed Kadrant.h does not say where the guide is"

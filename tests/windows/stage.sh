@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage inside its X server (scripts/test-windows.sh starts it through
 # tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
-# end-to-end run, the table of drags that leave the window, the ZIP package and the frame
-# comparison, for the build's architecture.
+# end-to-end run, the table of drags that leave the window, the two views of the example
+# examples/twoviews, the ZIP package and the frame comparison, for the build's architecture.
 #   stage.sh <Windows build folder> <Linux build folder> <x86_64|i686>
 set -u
 build=$1
@@ -34,6 +34,7 @@ echo "-- fresh Wine prefix in $((SECONDS - start)) s ($arch)"
 ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
 bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
 bash "$here/capture.sh" wine "$build/tests/windows/capture/kadrant_capture.exe" || { status=1; failed+=("drags leaving the window"); }
+bash "$here/../twoviews/twoviews.sh" wine "$build/examples/twoviews/dwawidoki.exe" || { status=1; failed+=("two views"); }
 rm -f "$build"/kadrant-*-win*.zip
 if cmake --build "$build" --target package >/dev/null; then
   bash "$here/package.sh" "$(ls "$build"/kadrant-*-win$bits.zip | head -n 1)" "$arch" || { status=1; failed+=("package"); }

@@ -64,6 +64,12 @@ public:
     // Applies the form resource's values that a descendant's properties store, if not done yet.
     void AfterConstruction() override;
 
+    // Runs before the handlers of the form's own events, and of the components it owns, that
+    // do not come through its window procedure: a tick of a timer the form owns, OnClose when
+    // other code calls Close. A form whose handlers need state of their own in place first
+    // (a view's rendering context) overrides it; the default does nothing.
+    virtual void PrepareEvent() {}
+
     void Show();
     // Runs OnClose(this, Action); unless Action is caNone, closing the main form ends the
     // application and another form is hidden.

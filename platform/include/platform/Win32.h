@@ -160,6 +160,10 @@ HGLRC wglCreateContext(HDC DeviceContext);
 BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context);
 // A null context fails without effect.
 BOOL wglDeleteContext(HGLRC Context);
+// The context current on the calling thread and the device context it was made current on;
+// null when none is.
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();
 // Presents the back buffer; before the window is first shown it has no visible effect.
 BOOL SwapBuffers(HDC DeviceContext);
 
