@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+inline namespace KadrantInternal {
 namespace Core {
 
 #ifdef _WIN32
@@ -59,3 +60,4 @@ void WriteDebugLine(const std::string& /*Utf8Line*/) {}
 #endif
 
 }  // namespace Core
+}  // namespace KadrantInternal

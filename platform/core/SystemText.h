@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+inline namespace KadrantInternal {
 namespace Core {
 
 // fopen under the UTF-8 name; on Windows _wfopen of its UTF-16 form. Null with errno set when it
@@ -17,3 +18,4 @@ std::FILE* OpenFile(const std::string& Utf8Name, const char* Mode);
 void WriteDebugLine(const std::string& Utf8Line);
 
 }  // namespace Core
+}  // namespace KadrantInternal
