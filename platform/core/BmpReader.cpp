@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, B
     throw Exception(AnsiString("bitmap: " + Why));
 }
 
+// The file's bytes, or its first bytes (the headers and the palette) of a file whose Size is
+// larger: every offset read is below the length held.
 class TBytes {
 public:
     TBytes(const unsigned char* Data, std::size_t Size) : FData(Data), FSize(Size) {}
@@ -224,15 +227,22 @@ void ReadHeaders(const TBytes& File, THeader& H) {
     }
 }
 
-void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
+std::size_t StrideOf(const THeader& H) {
+    return (static_cast<std::size_t>(H.Width) * H.Bits + 31) / 32 * 4;
+}
+
+// Rows First to First + Count - 1 in the file's order (bottom up unless TopDown), from Data,
+// which holds them one after another.
+void DecodeRows(const unsigned char* Data, std::size_t First, std::size_t Count, const THeader& H,
+                std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
+    const std::size_t Stride = StrideOf(H);
     const TChannel Red(H.Masks[0]), Green(H.Masks[1]), Blue(H.Masks[2]);
     const bool Plain32 = H.Bits == 32 && H.Masks[0] == 0xFF0000 && H.Masks[1] == 0xFF00 && H.Masks[2] == 0xFF;
     const auto& Pal = H.Palette;
-    for (std::size_t Y = 0; Y < Rows; ++Y) {
-        const unsigned char* Src = File.At(H.OffBits + Y * Stride);
+    for (std::size_t Y = First; Y < First + Count; ++Y) {
+        const unsigned char* Src = Data + (Y - First) * Stride;
         std::uint32_t* Dst = Out + (H.TopDown ? Y : Rows - 1 - Y) * W;
         switch (H.Bits) {
             case 1:
@@ -282,6 +292,7 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 // takes, is read from them). What no real file is, is one whose data breaks off before its end
 // of bitmap; with Out null the data is only walked through and checked, which is done whole
 // before the result is allocated, so that a small broken file never costs a huge buffer.
+// File holds the run-length data alone, from the first byte at the header's pixel offset.
 void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
@@ -289,7 +300,7 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 
     const bool Four = H.Compression == BI_RLE4;
     const auto& Pal = H.Palette;
-    std::size_t At = H.OffBits;
+    std::size_t At = 0;
     std::size_t X = 0, Y = 0;  // Y counts rows from the bottom, as the file stores them
     auto Put = [&](unsigned Index) {
         if (X < W && Y < Rows) Out[(Rows - 1 - Y) * W + X] = Pal[Index];
@@ -323,29 +334,104 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     }
 }
 
+// Reads Count bytes or fails: the file has fewer than its headers promised (it was cut short
+// while it was read).
+void ReadAll(TSource& File, unsigned char* To, std::size_t Count) {
+    if (File.Read(To, Count) != Count) Fail("the file ended while it was read");
+}
+
+// A file held in memory, as a source.
+class TMemory final : public TSource {
+public:
+    TMemory(const unsigned char* Data, std::size_t Size) : FData(Data), FSize(Size) {}
+    std::size_t Size() const override { return FSize; }
+    std::size_t Read(unsigned char* To, std::size_t Count) override {
+        Count = std::min(Count, FSize - FAt);
+        std::memcpy(To, FData + FAt, Count);
+        FAt += Count;
+        return Count;
+    }
+
+private:
+    const unsigned char* FData;
+    std::size_t FSize;
+    std::size_t FAt = 0;
+};
+
 }  // namespace
 
-void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
-    const TBytes File(Data, Size);
+void Decode(TSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    const std::size_t Size = File.Size();
+    // The headers take at most 138 bytes (the largest info header with its masks), a palette at
+    // most 1024 more: the first bytes up to the pixel data, but no more than that, are kept.
+    // A file whose pixels start earlier has its first row's bytes in them too.
+    constexpr std::size_t HeadersUpTo = 14 + 124, PaletteUpTo = HeadersUpTo + 16 + 1024;
+    std::vector<unsigned char> Head(std::min(Size, HeadersUpTo));
+    ReadAll(File, Head.data(), Head.size());
+    if (Head.size() >= 14) {
+        const std::size_t OffBits = TBytes(Head.data(), Head.size()).U32(10);
+        const std::size_t More = std::min({Size, OffBits, PaletteUpTo});
+        if (More > Head.size()) {
+            const std::size_t Had = Head.size();
+            Head.resize(More);
+            ReadAll(File, Head.data() + Had, More - Had);
+        }
+    }
     THeader H;
-    ReadHeaders(File, H);
+    ReadHeaders(TBytes(Head.data(), Size), H);
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
+    const std::size_t Data = Size - H.OffBits;  // bytes from the pixel data to the end of the file
+    // The pixel data's first bytes held already, and those to pass over before it.
+    const std::size_t Held = Head.size() > H.OffBits ? Head.size() - H.OffBits : 0;
+    std::size_t Skip = H.OffBits > Head.size() ? H.OffBits - Head.size() : 0;
+
+    const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
+    const std::size_t Stride = StrideOf(H);
+    if (!Rle && Stride * Rows > Data) Fail("the pixel rows are cut off");
+    // Run-length data is read whole; uncompressed rows a few at a time, about 256 kB at most.
+    const std::size_t Chunk =
+        Rle ? Data : std::clamp<std::size_t>((std::size_t{256} << 10) / Stride, 1, Rows) * Stride;
+    PixelMemory::TBuffer<unsigned char> Bytes = PixelMemory::Allocate<unsigned char>(std::max<std::size_t>(Chunk, 1));
+    while (Skip > 0) {
+        const std::size_t Part = std::min(Skip, std::max<std::size_t>(Chunk, 1));
+        ReadAll(File, Bytes.get(), Part);
+        Skip -= Part;
+    }
+    // Fills Bytes with Count bytes of the pixel data, from At on.
+    std::size_t At = 0;
+    const auto Next = [&](std::size_t Count) {
+        const std::size_t FromHead = At < Held ? std::min(Held - At, Count) : 0;
+        if (FromHead > 0) std::memcpy(Bytes.get(), Head.data() + H.OffBits + At, FromHead);
+        ReadAll(File, Bytes.get() + FromHead, Count - FromHead);
+        At += Count;
+    };
+
     PixelMemory::TBuffer<std::uint32_t> Result;
-    if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
-        DecodeRle(File, H, nullptr);
+    if (Rle) {
+        Next(Data);
+        const TBytes RunLengths(Bytes.get(), Data);
+        DecodeRle(RunLengths, H, nullptr);
         Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
-        DecodeRle(File, H, Result.get());
+        DecodeRle(RunLengths, H, Result.get());
     } else {
-        const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
-        if (Stride * Rows > Size - H.OffBits) Fail("the pixel rows are cut off");
         Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
-        DecodeRows(File, H, Result.get());
+        const std::size_t ChunkRows = Chunk / Stride;
+        for (std::size_t Y = 0; Y < Rows; Y += ChunkRows) {
+            const std::size_t Count = std::min(ChunkRows, Rows - Y);
+            Next(Count * Stride);
+            DecodeRows(Bytes.get(), Y, Count, H, Result.get());
+        }
     }
     Width = static_cast<int>(W);
     Height = static_cast<int>(Rows);
     Pixels = std::move(Result);
+}
+
+void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
+            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    TMemory File(Data, Size);
+    Decode(File, Width, Height, Pixels);
 }
 
 }  // namespace BmpReader

@@ -39,21 +39,40 @@ struct TFileBytes {
     std::size_t Size = 0;
 };
 
-// A regular file is read in one go into a buffer of its size, plus one byte to notice a file
-// that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
-// Buffers are not cleared: only the bytes read are used.
-TFileBytes ReadImageFile(const AnsiString& FileName) {
-    std::unique_ptr<std::FILE, TFileCloser> File(std::fopen(FileName.c_str(), "rb"));
-    if (!File) {
+[[noreturn]] void CannotRead(const AnsiString& FileName) {
+    const std::string Why = std::strerror(errno);
+    throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot read " + FileName + ": " + Why);
+}
+
+// An image file opened for reading; for a regular file its size is known (from fstat).
+struct TOpenFile {
+    std::unique_ptr<std::FILE, TFileCloser> File;
+    bool Regular = false;
+    std::size_t Size = 0;  // a regular file's size
+};
+
+TOpenFile OpenImageFile(const AnsiString& FileName) {
+    TOpenFile Open;
+    Open.File.reset(std::fopen(FileName.c_str(), "rb"));
+    if (!Open.File) {
         const std::string Why = std::strerror(errno);
         throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot open " + FileName + ": " + Why);
     }
-    std::size_t Capacity = 65536;
     struct stat Info;
-    if (fstat(fileno(File.get()), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
+    if (fstat(fileno(Open.File.get()), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
         if (static_cast<std::uint64_t>(Info.st_size) > MaxFileBytes) throw TooLargeFile(FileName);
-        Capacity = static_cast<std::size_t>(Info.st_size) + 1;
+        Open.Regular = true;
+        Open.Size = static_cast<std::size_t>(Info.st_size);
     }
+    return Open;
+}
+
+// A regular file is read in one go into a buffer of its size, plus one byte to notice a file
+// that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
+// Buffers are not cleared: only the bytes read are used.
+TFileBytes ReadImageFile(const AnsiString& FileName, TOpenFile& Open) {
+    std::FILE* File = Open.File.get();
+    std::size_t Capacity = Open.Regular ? Open.Size + 1 : 65536;
     TFileBytes Bytes;
     Bytes.Data = PixelMemory::Allocate<unsigned char>(Capacity);
     for (;;) {
@@ -64,19 +83,50 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
             Capacity *= 2;
         }
         const std::size_t Wanted = Capacity - Bytes.Size;
-        const std::size_t Got = std::fread(Bytes.Data.get() + Bytes.Size, 1, Wanted, File.get());
+        const std::size_t Got = std::fread(Bytes.Data.get() + Bytes.Size, 1, Wanted, File);
         Bytes.Size += Got;
         // fread stops short only at the end of the file or on an error.
         if (Got < Wanted || Bytes.Size > MaxFileBytes) break;
     }
     // A directory opens on some systems and fails only when read.
-    if (std::ferror(File.get()) != 0) {
-        const std::string Why = std::strerror(errno);
-        throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot read " + FileName + ": " + Why);
-    }
+    if (std::ferror(File) != 0) CannotRead(FileName);
     if (Bytes.Size > MaxFileBytes) throw TooLargeFile(FileName);
     return Bytes;
 }
+
+// A regular bitmap file, read as BmpReader asks for its bytes. The first bytes are read ahead
+// for the signature's check and served from there.
+class TBitmapFile final : public BmpReader::TSource {
+public:
+    TBitmapFile(const AnsiString& FileName, TOpenFile& Open) : FName(FileName), FOpen(Open) {
+        FHeadSize = std::fread(FHead, 1, std::min(sizeof FHead, FOpen.Size), FOpen.File.get());
+        if (std::ferror(FOpen.File.get()) != 0) CannotRead(FName);
+    }
+    const unsigned char* Head() const { return FHead; }
+    std::size_t HeadSize() const { return FHeadSize; }
+    std::size_t Size() const override { return FOpen.Size; }
+    std::size_t Read(unsigned char* To, std::size_t Count) override {
+        std::size_t Got = 0;
+        if (FAt < FHeadSize) {
+            Got = std::min(Count, FHeadSize - FAt);
+            std::memcpy(To, FHead + FAt, Got);
+            FAt += Got;
+        }
+        if (Got < Count) {
+            const std::size_t Rest = std::fread(To + Got, 1, Count - Got, FOpen.File.get());
+            if (std::ferror(FOpen.File.get()) != 0) CannotRead(FName);
+            Got += Rest;
+        }
+        return Got;
+    }
+
+private:
+    const AnsiString& FName;
+    TOpenFile& FOpen;
+    unsigned char FHead[16];
+    std::size_t FHeadSize = 0;
+    std::size_t FAt = 0;
+};
 
 // What a file's first bytes say it holds, for a file that is not of the reader's format.
 AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
@@ -92,27 +142,27 @@ AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
     return "";
 }
 
-// Reads the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode);
-// what the reader throws comes back naming the file. The file's bytes are freed on return, before
-// the caller keeps the pixels. A file whose first bytes are not the reader's signature is refused
-// before decoding, as data of another kind.
-using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
-                          PixelMemory::TBuffer<std::uint32_t>&);
-void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_view Signature,
-                     const char* Format, int& Width, int& Height,
-                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
-    const TFileBytes Bytes = ReadImageFile(FileName);
-    const unsigned char* Data = Bytes.Data.get();
-    // Files too short for a signature are the decoders' to refuse, as cut off.
-    if (Bytes.Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
-        const AnsiString Found = FormatOfData(Data, Bytes.Size);
+// Refuses a file whose first bytes are not the reader's signature, as data of another kind.
+// Files too short for a signature are the decoders' to refuse, as cut off.
+void CheckSignature(const AnsiString& FileName, const unsigned char* Data, std::size_t Size,
+                    std::string_view Signature, const char* Format) {
+    if (Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
+        const AnsiString Found = FormatOfData(Data, Size);
         const std::string Why =
             Found.IsEmpty() ? std::string("not ") + Format + " data" : Found.str() + " data, not " + Format;
         throw EInvalidGraphic(TImageFault::NotThisFormat, Found, Why, "Cannot load " + FileName + ": " + Why);
     }
+}
+
+// Runs Decode, one of the readers (BmpReader::Decode, JpegReader::Decode); what the reader
+// throws comes back naming the file.
+template <typename TDecode>
+void DecodeNaming(const AnsiString& FileName, TDecode Decode) {
     try {
-        Decode(Data, Bytes.Size, Width, Height, Pixels);
+        Decode();
     } catch (const EInvalidGraphic& E) {
+        // A file that could not be read while it was decoded names itself already.
+        if (E.Fault == TImageFault::Unreadable) throw;
         throw EInvalidGraphic(E.Fault, E.Found, E.Detail, "Cannot load " + FileName + ": " + E.Message);
     } catch (const Exception& E) {
         // The decoders' messages begin with the format ("bitmap: ", "JPEG: ").
@@ -124,6 +174,18 @@ void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_vi
         throw EInvalidGraphic(TImageFault::TooLarge, "", "no memory for its pixels",
                               "Cannot load " + FileName + ": no memory for its pixels");
     }
+}
+
+// Reads the whole file and decodes it from memory. The file's bytes are freed on return, before
+// the caller keeps the pixels.
+using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
+                          PixelMemory::TBuffer<std::uint32_t>&);
+void DecodeImageFile(const AnsiString& FileName, TOpenFile& Open, TDecoder Decode, std::string_view Signature,
+                     const char* Format, int& Width, int& Height,
+                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    const TFileBytes Bytes = ReadImageFile(FileName, Open);
+    CheckSignature(FileName, Bytes.Data.get(), Bytes.Size, Signature, Format);
+    DecodeNaming(FileName, [&] { Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels); });
 }
 
 void CheckSize(std::int64_t Width, std::int64_t Height) {
@@ -230,7 +292,15 @@ void TBitmap::SetHeight(int Value) {
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
+    TOpenFile Open = OpenImageFile(FileName);
+    if (Open.Regular) {
+        // Decoded as it is read, without a copy of the whole file.
+        TBitmapFile File(FileName, Open);
+        CheckSignature(FileName, File.Head(), File.HeadSize(), "BM", "bitmap");
+        DecodeNaming(FileName, [&] { BmpReader::Decode(File, Width, Height, Pixels); });
+    } else {
+        DecodeImageFile(FileName, Open, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
+    }
     FImpl->Replace(TPixelBuffer(std::move(Pixels)), Width, Height);
 }
 
@@ -347,7 +417,8 @@ void TJPEGImage::SetHeight(int) {
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
+    TOpenFile Open = OpenImageFile(FileName);
+    DecodeImageFile(FileName, Open, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;
