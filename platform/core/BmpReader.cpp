@@ -1,9 +1,9 @@
 // Bitmap files: the file header, the info header in its OS/2 and Windows sizes, the palette or
 // the bit-field masks, and the pixel rows, uncompressed or run-length encoded.
 // Every size the file states is checked against the file itself before anything is allocated.
-// The result is allocated without being cleared: uncompressed rows store every pixel of every
-// row once, and run-length data, which may leave pixels out (skips), starts from a result
-// filled with palette colour 0, so every pixel is defined either way.
+// The result is allocated without being cleared, and every pixel is stored once: uncompressed
+// rows whole, run-length data as it is decoded, with palette colour 0 for the pixels that it
+// leaves out (skips).
 #include "BmpReader.h"
 
 #include <algorithm>
@@ -284,7 +284,7 @@ void DecodeRows(const unsigned char* Data, std::size_t First, std::size_t Count,
 
 // Run-length data: pairs (count, value) and escapes (0, 0) end of line, (0, 1) end of bitmap,
 // (0, 2, dx, dy) a jump, (0, n) n literal pixels padded to a 16-bit boundary. Pixels that would
-// fall outside the image are dropped; pixels never reached keep palette colour 0.
+// fall outside the image are dropped; pixels never reached get palette colour 0.
 //
 // How many pixels the data can describe has no bound per byte: end of line leaves the rest of a
 // row at colour 0, a jump up to 255 rows, and end of bitmap everything not yet reached, so the
@@ -296,15 +296,23 @@ void DecodeRows(const unsigned char* Data, std::size_t First, std::size_t Count,
 void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    if (Out) std::fill(Out, Out + W * Rows, H.Palette[0]);
-
     const bool Four = H.Compression == BI_RLE4;
     const auto& Pal = H.Palette;
     std::size_t At = 0;
-    std::size_t X = 0, Y = 0;  // Y counts rows from the bottom, as the file stores them
+    // Y counts rows from the bottom, as the file stores them. Every pixel before (X, Y), row by
+    // row, has been written: the codes only ever move forward, and the pixels that an end of
+    // line, a jump or the end of the bitmap passes over are given colour 0 as they are passed.
+    std::size_t X = 0, Y = 0;
     auto Put = [&](unsigned Index) {
         if (X < W && Y < Rows) Out[(Rows - 1 - Y) * W + X] = Pal[Index];
         if (X < W) ++X;
+    };
+    auto MoveTo = [&](std::size_t ToY, std::size_t ToX) {
+        for (; Y < ToY && Y < Rows; ++Y, X = 0)
+            if (Out) std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - Y) * W, Pal[0]);
+        if (Out && Y < Rows && X < ToX) std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - 1 - Y) * W + ToX, Pal[0]);
+        Y = ToY;
+        X = ToX;
     };
     for (;;) {
         if (File.Size() - At < 2) Fail("the run-length data ends before its end-of-bitmap code");
@@ -314,14 +322,13 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
             for (unsigned I = 0; Out && I < Count && X < W; ++I)
                 Put(Four ? ((I & 1) ? (Value & 15) : (Value >> 4)) : Value);
         } else if (Value == 0) {
-            X = 0;
-            if (Y < Rows) ++Y;
+            MoveTo(std::min(Rows, Y + 1), 0);
         } else if (Value == 1) {
+            MoveTo(Rows, 0);
             return;
         } else if (Value == 2) {
             if (File.Size() - At < 2) Fail("a run-length jump is cut off");
-            X = std::min(W, X + File.At(At)[0]);
-            Y = std::min(Rows, Y + File.At(At)[1]);
+            MoveTo(std::min(Rows, Y + File.At(At)[1]), std::min(W, X + File.At(At)[0]));
             At += 2;
         } else {
             const std::size_t Bytes = Four ? (Value + 3) / 4 * 2 : (Value + 1) / 2 * 2;
