@@ -265,11 +265,22 @@ void DecodeRows(const unsigned char* Data, std::size_t First, std::size_t Count,
                     Dst[X] = Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P);
                 }
                 break;
-            case 24:
-                for (std::size_t X = 0; X < W; ++X)
+            case 24: {
+                // Four pixels from three little-endian words at a time, then the rest one by one.
+                std::size_t X = 0;
+                for (; X + 4 <= W; X += 4) {
+                    std::uint32_t Word[3];
+                    std::memcpy(Word, Src + 3 * X, sizeof Word);
+                    Dst[X] = Word[0] & 0xFFFFFF;
+                    Dst[X + 1] = (Word[0] >> 24 | Word[1] << 8) & 0xFFFFFF;
+                    Dst[X + 2] = (Word[1] >> 16 | Word[2] << 16) & 0xFFFFFF;
+                    Dst[X + 3] = Word[2] >> 8;
+                }
+                for (; X < W; ++X)
                     Dst[X] =
                         std::uint32_t{Src[3 * X + 2]} << 16 | std::uint32_t{Src[3 * X + 1]} << 8 | Src[3 * X];
                 break;
+            }
             case 32:
                 for (std::size_t X = 0; X < W; ++X) {
                     const std::uint32_t P = std::uint32_t{Src[4 * X]} | std::uint32_t{Src[4 * X + 1]} << 8 |
