@@ -354,31 +354,13 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 
 // Reads Count bytes or fails: the file has fewer than its headers promised (it was cut short
 // while it was read).
-void ReadAll(TSource& File, unsigned char* To, std::size_t Count) {
+void ReadAll(TImageSource& File, unsigned char* To, std::size_t Count) {
     if (File.Read(To, Count) != Count) Fail("the file ended while it was read");
 }
 
-// A file held in memory, as a source.
-class TMemory final : public TSource {
-public:
-    TMemory(const unsigned char* Data, std::size_t Size) : FData(Data), FSize(Size) {}
-    std::size_t Size() const override { return FSize; }
-    std::size_t Read(unsigned char* To, std::size_t Count) override {
-        Count = std::min(Count, FSize - FAt);
-        std::memcpy(To, FData + FAt, Count);
-        FAt += Count;
-        return Count;
-    }
-
-private:
-    const unsigned char* FData;
-    std::size_t FSize;
-    std::size_t FAt = 0;
-};
-
 }  // namespace
 
-void Decode(TSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     const std::size_t Size = File.Size();
     // The headers take at most 138 bytes (the largest info header with its masks), a palette at
     // most 1024 more: the first bytes up to the pixel data, but no more than that, are kept.
@@ -448,7 +430,7 @@ void Decode(TSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::ui
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels) {
-    TMemory File(Data, Size);
+    TMemorySource File(Data, Size);
     Decode(File, Width, Height, Pixels);
 }
 

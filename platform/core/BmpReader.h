@@ -8,25 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ImageSource.h"
 #include "PixelMemory.h"
 
 namespace BmpReader {
 
-// A bitmap file's bytes, read once from its start to its end.
-class TSource {
-public:
-    virtual ~TSource() = default;
-    // The file's length in bytes.
-    virtual std::size_t Size() const = 0;
-    // Reads the next Count bytes into To; returns how many there were (fewer only at the end of
-    // the file). Throws when the file cannot be read.
-    virtual std::size_t Read(unsigned char* To, std::size_t Count) = 0;
-};
-
 // Decodes a file as it is read: the headers and the palette first, then the pixel rows, a few
 // at a time, straight into the result (uncompressed files are never held whole; run-length data
 // is). Otherwise as Decode below.
-void Decode(TSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels);
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
 // 0x00RRGGBB, row 0 the top row, every one of them written from the file's data (the buffer is

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "BmpReader.h"
+#include "ImageSource.h"
 #include "JpegReader.h"
 #include "PixelMemory.h"
 #include "platform/Graphics.h"
@@ -94,11 +95,11 @@ TFileBytes ReadImageFile(const AnsiString& FileName, TOpenFile& Open) {
     return Bytes;
 }
 
-// A regular bitmap file, read as BmpReader asks for its bytes. The first bytes are read ahead
-// for the signature's check and served from there.
-class TBitmapFile final : public BmpReader::TSource {
+// A regular file, read as the reader asks for its bytes. The first bytes are read ahead for the
+// signature's check and served from there.
+class TFileSource final : public TImageSource {
 public:
-    TBitmapFile(const AnsiString& FileName, TOpenFile& Open) : FName(FileName), FOpen(Open) {
+    TFileSource(const AnsiString& FileName, TOpenFile& Open) : FName(FileName), FOpen(Open) {
         FHeadSize = std::fread(FHead, 1, std::min(sizeof FHead, FOpen.Size), FOpen.File.get());
         if (std::ferror(FOpen.File.get()) != 0) CannotRead(FName);
     }
@@ -176,16 +177,25 @@ void DecodeNaming(const AnsiString& FileName, TDecode Decode) {
     }
 }
 
-// Reads the whole file and decodes it from memory. The file's bytes are freed on return, before
-// the caller keeps the pixels.
-using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
-                          PixelMemory::TBuffer<std::uint32_t>&);
-void DecodeImageFile(const AnsiString& FileName, TOpenFile& Open, TDecoder Decode, std::string_view Signature,
-                     const char* Format, int& Width, int& Height,
+// Opens the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode):
+// a regular file as it is read, without a copy of the whole file; anything else (a pipe, a
+// device) from memory, read whole first and freed on return, before the caller keeps the pixels.
+using TFileDecoder = void (*)(TImageSource&, int&, int&, PixelMemory::TBuffer<std::uint32_t>&);
+using TMemoryDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
+                                PixelMemory::TBuffer<std::uint32_t>&);
+void DecodeImageFile(const AnsiString& FileName, TFileDecoder DecodeFile, TMemoryDecoder DecodeMemory,
+                     std::string_view Signature, const char* Format, int& Width, int& Height,
                      PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    TOpenFile Open = OpenImageFile(FileName);
+    if (Open.Regular) {
+        TFileSource File(FileName, Open);
+        CheckSignature(FileName, File.Head(), File.HeadSize(), Signature, Format);
+        DecodeNaming(FileName, [&] { DecodeFile(File, Width, Height, Pixels); });
+        return;
+    }
     const TFileBytes Bytes = ReadImageFile(FileName, Open);
     CheckSignature(FileName, Bytes.Data.get(), Bytes.Size, Signature, Format);
-    DecodeNaming(FileName, [&] { Decode(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels); });
+    DecodeNaming(FileName, [&] { DecodeMemory(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels); });
 }
 
 void CheckSize(std::int64_t Width, std::int64_t Height) {
@@ -292,15 +302,7 @@ void TBitmap::SetHeight(int Value) {
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    TOpenFile Open = OpenImageFile(FileName);
-    if (Open.Regular) {
-        // Decoded as it is read, without a copy of the whole file.
-        TBitmapFile File(FileName, Open);
-        CheckSignature(FileName, File.Head(), File.HeadSize(), "BM", "bitmap");
-        DecodeNaming(FileName, [&] { BmpReader::Decode(File, Width, Height, Pixels); });
-    } else {
-        DecodeImageFile(FileName, Open, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
-    }
+    DecodeImageFile(FileName, BmpReader::Decode, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
     FImpl->Replace(TPixelBuffer(std::move(Pixels)), Width, Height);
 }
 
@@ -417,8 +419,7 @@ void TJPEGImage::SetHeight(int) {
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    TOpenFile Open = OpenImageFile(FileName);
-    DecodeImageFile(FileName, Open, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
+    DecodeImageFile(FileName, JpegReader::Decode, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;
