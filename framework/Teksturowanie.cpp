@@ -103,7 +103,8 @@ std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysok
     const int Szer = *Szerokosc, Wys = *Wysokosc;
     for (int y = 0; y < Wys; ++y) {
         const std::uint32_t* __restrict Wiersz = static_cast<const std::uint32_t*>(Bitmapa->ScanLine(y));
-        std::uint32_t* __restrict Cel = Piksele + static_cast<std::size_t>(y) * static_cast<std::size_t>(Szer);
+        std::uint32_t* __restrict Cel =
+            Piksele + static_cast<std::size_t>(y) * static_cast<std::size_t>(Szer);
         for (int x = 0; x < Szer; ++x) {
             const std::uint32_t c = Wiersz[x] & 0xFFFFFF;
             Cel[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16) | 0xFF000000;

@@ -321,7 +321,8 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     auto MoveTo = [&](std::size_t ToY, std::size_t ToX) {
         for (; Y < ToY && Y < Rows; ++Y, X = 0)
             if (Out) std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - Y) * W, Pal[0]);
-        if (Out && Y < Rows && X < ToX) std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - 1 - Y) * W + ToX, Pal[0]);
+        if (Out && Y < Rows && X < ToX)
+            std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - 1 - Y) * W + ToX, Pal[0]);
         Y = ToY;
         X = ToX;
     };
@@ -392,7 +393,8 @@ void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<st
     // Run-length data is read whole; uncompressed rows a few at a time, about 256 kB at most.
     const std::size_t Chunk =
         Rle ? Data : std::clamp<std::size_t>((std::size_t{256} << 10) / Stride, 1, Rows) * Stride;
-    PixelMemory::TBuffer<unsigned char> Bytes = PixelMemory::Allocate<unsigned char>(std::max<std::size_t>(Chunk, 1));
+    PixelMemory::TBuffer<unsigned char> Bytes =
+        PixelMemory::Allocate<unsigned char>(std::max<std::size_t>(Chunk, 1));
     while (Skip > 0) {
         const std::size_t Part = std::min(Skip, std::max<std::size_t>(Chunk, 1));
         ReadAll(File, Bytes.get(), Part);

@@ -1,6 +1,7 @@
 // The image classes: bitmaps kept as 32-bit pixels, JPEG images, and the canvas that copies
-// one onto the other. Files are read whole with the C library, under the name exactly as
-// given; decoding is left to BmpReader and JpegReader. Large pixel buffers are never cleared
+// one onto the other. Files are read with the C library, under the name exactly as given, as
+// the readers ask for their bytes (a pipe or a device whole); decoding is left to BmpReader and
+// JpegReader. Large pixel buffers are never cleared
 // only to be overwritten, and are shared rather than copied where nobody writes to them.
 #include <algorithm>
 #include <cerrno>
@@ -419,7 +420,8 @@ void TJPEGImage::SetHeight(int) {
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, JpegReader::Decode, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
+    DecodeImageFile(FileName, JpegReader::Decode, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height,
+                    Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;

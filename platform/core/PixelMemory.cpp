@@ -51,9 +51,9 @@ std::size_t UsableCpus() {
 struct THelpers {
     std::mutex Lock;
     std::condition_variable Changed;
-    std::size_t Populating = 0;                             // helper threads still running
-    std::vector<std::pair<void*, std::size_t>> ToUnmap;     // mappings freed, not yet unmapped
-    bool Unmapper = false;                                  // the unmapping thread runs
+    std::size_t Populating = 0;                          // helper threads still running
+    std::vector<std::pair<void*, std::size_t>> ToUnmap;  // mappings freed, not yet unmapped
+    bool Unmapper = false;                               // the unmapping thread runs
 };
 THelpers& Helpers() {
     static THelpers* const H = [] {
