@@ -133,9 +133,11 @@ std::uint64_t MostHuffmanPixels(const jpeg_decompress_struct& Info, std::size_t 
 struct TFileSourceManager {
     jpeg_source_mgr Pub;  // first, so that libjpeg's pointer to it is a pointer to the whole
     TImageSource* File = nullptr;
-    std::unique_ptr<JOCTET[]> Buffer;
+    // Up to 1 MB at a time, or the whole file if smaller: libjpeg's Huffman decoder takes its
+    // faster path only while a few kB of data are left in the buffer.
+    PixelMemory::TBuffer<JOCTET> Buffer;
+    std::size_t BufferSize = 0;
     std::exception_ptr Failure;
-    static constexpr std::size_t BufferSize = 65536;
     static constexpr JOCTET EndMarker[2] = {0xFF, JPEG_EOI};
 
     static void Init(j_decompress_ptr) {}
@@ -145,7 +147,7 @@ struct TFileSourceManager {
         TFileSourceManager* Source = reinterpret_cast<TFileSourceManager*>(Info->src);
         std::size_t Got = 0;
         try {
-            Got = Source->File->Read(Source->Buffer.get(), BufferSize);
+            Got = Source->File->Read(Source->Buffer.get(), Source->BufferSize);
         } catch (...) {
             Source->Failure = std::current_exception();
         }
@@ -174,7 +176,8 @@ struct TFileSourceManager {
 
     void Attach(j_decompress_ptr Info, TImageSource& From) {
         File = &From;
-        Buffer.reset(new JOCTET[BufferSize]);
+        BufferSize = std::clamp<std::size_t>(From.Size() + 1, 4096, std::size_t{1} << 20);
+        Buffer = PixelMemory::Allocate<JOCTET>(BufferSize);
         Pub.init_source = Init;
         Pub.fill_input_buffer = Fill;
         Pub.skip_input_data = Skip;

@@ -22,7 +22,7 @@ namespace JpegReader {
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
-// The same, for a file read as it is decoded, 64 kB at a time. What the source throws comes
+// The same, for a file read as it is decoded, up to 1 MB at a time. What the source throws comes
 // back unchanged, once libjpeg's state is gone.
 void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
