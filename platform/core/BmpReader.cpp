@@ -390,9 +390,13 @@ void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<st
     const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
     const std::size_t Stride = StrideOf(H);
     if (!Rle && Stride * Rows > Data) Fail("the pixel rows are cut off");
-    // Run-length data is read whole; uncompressed rows a few at a time, about 256 kB at most.
-    const std::size_t Chunk =
-        Rle ? Data : std::clamp<std::size_t>((std::size_t{256} << 10) / Stride, 1, Rows) * Stride;
+    // Run-length data is read whole; uncompressed rows a few at a time: about 256 kB at most, or
+    // 32 kB for pixel data of up to 1 MB. (A small image's chunk the size of its result, as 256 kB
+    // for 256 x 256 24-bit pixels, made glibc give the freed top of its heap back after every
+    // load, and the next load fault it in again.)
+    const std::size_t ChunkBytes =
+        Stride * Rows <= (std::size_t{1} << 20) ? std::size_t{32} << 10 : std::size_t{256} << 10;
+    const std::size_t Chunk = Rle ? Data : std::clamp<std::size_t>(ChunkBytes / Stride, 1, Rows) * Stride;
     PixelMemory::TBuffer<unsigned char> Bytes =
         PixelMemory::Allocate<unsigned char>(std::max<std::size_t>(Chunk, 1));
     while (Skip > 0) {
