@@ -1,8 +1,8 @@
 // The image classes: bitmaps kept as 32-bit pixels, JPEG images, and the canvas that copies
 // one onto the other. Files are read with the C library, under the name exactly as given, as
 // the readers ask for their bytes (a pipe or a device whole); decoding is left to BmpReader and
-// JpegReader. Large pixel buffers are never cleared
-// only to be overwritten, and are shared rather than copied where nobody writes to them.
+// JpegReader. Large pixel buffers are never cleared only to be overwritten, and are shared
+// rather than copied where nobody writes to them.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
