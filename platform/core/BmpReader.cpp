@@ -330,7 +330,12 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
         if (File.Size() - At < 2) Fail("the run-length data ends before its end-of-bitmap code");
         const unsigned Count = File.At(At)[0], Value = File.At(At)[1];
         At += 2;
-        if (Count > 0) {
+        if (Count > 0 && !Four && Out) {
+            // One colour, Count times: the pixels that fit in the row.
+            const std::size_t Run = std::min<std::size_t>(Count, W - X);
+            if (Y < Rows) std::fill_n(Out + (Rows - 1 - Y) * W + X, Run, Pal[Value]);
+            X += Run;
+        } else if (Count > 0) {
             for (unsigned I = 0; Out && I < Count && X < W; ++I)
                 Put(Four ? ((I & 1) ? (Value & 15) : (Value >> 4)) : Value);
         } else if (Value == 0) {
