@@ -151,10 +151,9 @@ void AwaitUnmapped() {
 #endif
 
 // The last buffer freed of each kind, kept for the next one that it fits without wasting more
-// than half of it: heap buffers from 64 kB to 4 MB, and mappings up to 64 MB, whose pages
-// stay present. Never destroyed: buffers may be freed during exit.
+// than half of it: heap buffers from 64 kB to 4 MB, and mappings below 64 MB (larger ones may
+// still have helpers at work, and are unmapped once they are done), whose pages stay present. Never destroyed: buffers may be freed during exit.
 constexpr std::size_t KeptFrom = std::size_t{64} << 10, KeptUpTo = std::size_t{4} << 20;
-[[maybe_unused]] constexpr std::size_t KeptMappedUpTo = std::size_t{64} << 20;
 struct TKept {
     std::mutex Lock;
     void* Memory = nullptr;
@@ -178,7 +177,7 @@ void* AllocateBytes(std::size_t Bytes, TRelease& Release) {
     if (Bytes >= MappedFrom && Bytes <= SIZE_MAX / 2) {
         const std::size_t Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t Length = (Bytes + Page - 1) / Page * Page;
-        if (Length <= KeptMappedUpTo) {
+        if (Length < HelpedFrom) {
             TKept& K = Kept();
             std::lock_guard<std::mutex> Hold(K.Lock);
             if (K.Mapped && Fits(K.MappedBytes, Length)) {
@@ -215,7 +214,7 @@ void TRelease::operator()(void* Memory) const {
 #if defined(__linux__)
     if (FMappedBytes > 0) {
         std::size_t Length = FMappedBytes;
-        if (Length <= KeptMappedUpTo) {
+        if (Length < HelpedFrom) {
             TKept& K = Kept();
             std::lock_guard<std::mutex> Hold(K.Lock);
             std::swap(K.Mapped, Memory);

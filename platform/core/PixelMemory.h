@@ -3,7 +3,7 @@
 // for every 4 kB, each page cleared by the kernel); buffers of 4 MB and more are therefore
 // mapped on their own and their pages made present at once, from 64 MB on by helper threads
 // while the buffer is already being filled (PixelMemory.cpp). Small buffers come from the C++
-// heap. The last buffer freed of each kind (heap buffers up to 4 MB, mappings up to 64 MB) is
+// heap. The last buffer freed of each kind (heap buffers up to 4 MB, mappings below 64 MB) is
 // kept for the next that fits it: loading one texture after another needs the same sizes each
 // time. Buffers are not cleared: the caller writes every byte it reads.
 #pragma once
