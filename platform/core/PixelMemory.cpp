@@ -152,7 +152,8 @@ void AwaitUnmapped() {
 
 // The last buffer freed of each kind, kept for the next one that it fits without wasting more
 // than half of it: heap buffers from 64 kB to 4 MB, and mappings below 64 MB (larger ones may
-// still have helpers at work, and are unmapped once they are done), whose pages stay present. Never destroyed: buffers may be freed during exit.
+// still have helpers at work, and are unmapped once they are done), whose pages stay present.
+// Never destroyed: buffers may be freed during exit.
 constexpr std::size_t KeptFrom = std::size_t{64} << 10, KeptUpTo = std::size_t{4} << 20;
 struct TKept {
     std::mutex Lock;
