@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,12 +125,15 @@ std::map<std::string, double> Finish(TChild& C, const std::string& What) {
     while ((N = read(C.Out, Buffer, sizeof Buffer)) > 0) Text.append(Buffer, static_cast<size_t>(N));
     close(C.Out);
     int ExitStatus = 0;
-    waitpid(C.Pid, &ExitStatus, 0);
+    rusage Usage{};
+    wait4(C.Pid, &ExitStatus, 0, &Usage);
     std::map<std::string, double> Values;
     if (!WIFEXITED(ExitStatus) || WEXITSTATUS(ExitStatus) != 0) {
         Fail(What + " ended with status " + std::to_string(ExitStatus));
         return Values;
     }
+    // The most the program ever had resident, in kB.
+    Values["peak_rss_kb"] = static_cast<double>(Usage.ru_maxrss);
     std::istringstream In(Text);
     std::string Key;
     double Value;
@@ -847,7 +851,10 @@ void StartUp() {
 // Every loader on every kind of file at every size, alternately within each round. A loader
 // that does not read a kind of file (stb_image: run-length coded bitmaps; the JPEG libraries:
 // bitmaps) is not run on it. Each must read the same picture as ours (the top half's mean).
+// At the largest side each process loads the file once, and its peak resident memory is kept.
 std::vector<std::vector<std::string>> LoaderTable;
+// The peak resident memory of each loader's process at the largest side: one load each.
+std::vector<std::vector<std::string>> LoaderMemoryTable;
 const std::vector<std::string> LoaderHead = {"ours",      "QImage",     "libjpeg API",
                                              "stb_image", "SDL2_image", "TurboJPEG"};
 
@@ -882,6 +889,7 @@ void Textures() {
             };
             std::vector<std::vector<double>> Ms(Loaders.size(),
                                                 std::vector<double>(static_cast<size_t>(Rounds), NAN));
+            std::vector<std::vector<double>> PeakKb(Loaders.size());
             for (int r = 0; r < Rounds; ++r) {
                 double Ours = NAN;
                 for (size_t p = 0; p < Loaders.size(); ++p) {
@@ -907,6 +915,7 @@ void Textures() {
                         continue;
                     }
                     Ms[p][static_cast<size_t>(r)] = V["load_ms"];
+                    PeakKb[p].push_back(V["peak_rss_kb"]);
                 }
             }
             // Cells: each loader's median and ours' speed beside it (its time / ours); then the
@@ -936,6 +945,26 @@ void Textures() {
             Line.push_back(Best ? LoaderHead[Best] : "-");
             Line.push_back(Best ? Fmt(Speed(Best), "") : "-");
             LoaderTable.push_back(Line);
+            if (S == Sides.back()) {
+                // Beside the least of the peers; the target is two full-size images (the bitmap
+                // and the result) and a tenth more.
+                std::vector<std::string> Memory = {Line[0]};
+                size_t Least = 0;
+                double LeastMb = NAN;
+                for (size_t p = 0; p < Loaders.size(); ++p) {
+                    const double Mb = MedianOr(PeakKb[p]) / 1024;
+                    Memory.push_back(Runs(p) ? Fmt(Mb, " MB", 1) : "n/a");
+                    if (p > 0 && Runs(p) && !std::isnan(Mb) && (Least == 0 || Mb < LeastMb)) {
+                        Least = p;
+                        LeastMb = Mb;
+                    }
+                }
+                const double Images = 2.0 * S * S * 4 / (1024 * 1024);
+                Memory.push_back(Least ? LoaderHead[Least] : "-");
+                Memory.push_back(Least ? Fmt(MedianOr(PeakKb[0]) / 1024 / LeastMb, "") : "-");
+                Memory.push_back("<= " + Fmt(Images * 1.1, " MB", 1));
+                LoaderMemoryTable.push_back(Memory);
+            }
             // The rows of the table beside our own baselines, as before: 2048 x 2048 24-bit and
             // baseline JPEG, against QImage and (JPEG) the libjpeg API.
             if (S == 2048 && (K.Suffix == std::string(".bmp") || K.Suffix == std::string(".jpg"))) {
@@ -1169,6 +1198,12 @@ int main(int argc, char** argv) {
         Head.insert(Head.end(), {"fastest peer", "ours' speed / fastest"});
         std::printf("\n");
         PrintTable(Head, LoaderTable);
+        // Each loader's peak resident memory in a process that loads the file once.
+        Head = {"peak memory of a load"};
+        Head.insert(Head.end(), LoaderHead.begin(), LoaderHead.end());
+        Head.insert(Head.end(), {"least peer", "ours / least", "target"});
+        std::printf("\n");
+        PrintTable(Head, LoaderMemoryTable);
     }
     WritePlot(Options.PlotFile);
     if (!Options.PlotFile.empty() && Plot.size()) {

@@ -97,11 +97,14 @@ std::uint32_t* WczytajTeksture(AnsiString NazwaPliku, int* Szerokosc, int* Wysok
         new std::uint32_t[static_cast<std::size_t>(*Szerokosc) * static_cast<std::size_t>(*Wysokosc)];
 
     // Scan lines hold blue, green, red and a byte of no meaning; OpenGL wants red, green, blue,
-    // alpha. Row 0 stays the top row: the image's top edge ends up at t = 0.
-    const int Szer = *Szerokosc;
-    for (int y = 0; y < *Wysokosc; ++y) {
-        const std::uint32_t* Wiersz = static_cast<const std::uint32_t*>(Bitmapa->ScanLine(y));
-        std::uint32_t* Cel = Piksele + static_cast<std::size_t>(y) * static_cast<std::size_t>(Szer);
+    // alpha. Row 0 stays the top row: the image's top edge ends up at t = 0. A scan line and the
+    // buffer never overlap (__restrict), so that the compiler turns the inner loop into vector
+    // instructions without checking that first for every row.
+    const int Szer = *Szerokosc, Wys = *Wysokosc;
+    for (int y = 0; y < Wys; ++y) {
+        const std::uint32_t* __restrict Wiersz = static_cast<const std::uint32_t*>(Bitmapa->ScanLine(y));
+        std::uint32_t* __restrict Cel =
+            Piksele + static_cast<std::size_t>(y) * static_cast<std::size_t>(Szer);
         for (int x = 0; x < Szer; ++x) {
             const std::uint32_t c = Wiersz[x] & 0xFFFFFF;
             Cel[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16) | 0xFF000000;

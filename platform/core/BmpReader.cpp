@@ -1,15 +1,16 @@
 // Bitmap files: the file header, the info header in its OS/2 and Windows sizes, the palette or
 // the bit-field masks, and the pixel rows, uncompressed or run-length encoded.
 // Every size the file states is checked against the file itself before anything is allocated.
-// The result is allocated without being cleared: uncompressed rows store every pixel of every
-// row once, and run-length data, which may leave pixels out (skips), starts from a result
-// filled with palette colour 0, so every pixel is defined either way.
+// The result is allocated without being cleared, and every pixel is stored once: uncompressed
+// rows whole, run-length data as it is decoded, with palette colour 0 for the pixels that it
+// leaves out (skips).
 #include "BmpReader.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, B
     throw Exception(AnsiString("bitmap: " + Why));
 }
 
+// The file's bytes, or its first bytes (the headers and the palette) of a file whose Size is
+// larger: every offset read is below the length held.
 class TBytes {
 public:
     TBytes(const unsigned char* Data, std::size_t Size) : FData(Data), FSize(Size) {}
@@ -225,15 +228,22 @@ void ReadHeaders(const TBytes& File, THeader& H) {
     }
 }
 
-void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
+std::size_t StrideOf(const THeader& H) {
+    return (static_cast<std::size_t>(H.Width) * H.Bits + 31) / 32 * 4;
+}
+
+// Rows First to First + Count - 1 in the file's order (bottom up unless TopDown), from Data,
+// which holds them one after another.
+void DecodeRows(const unsigned char* Data, std::size_t First, std::size_t Count, const THeader& H,
+                std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
+    const std::size_t Stride = StrideOf(H);
     const TChannel Red(H.Masks[0]), Green(H.Masks[1]), Blue(H.Masks[2]);
     const bool Plain32 = H.Bits == 32 && H.Masks[0] == 0xFF0000 && H.Masks[1] == 0xFF00 && H.Masks[2] == 0xFF;
     const auto& Pal = H.Palette;
-    for (std::size_t Y = 0; Y < Rows; ++Y) {
-        const unsigned char* Src = File.At(H.OffBits + Y * Stride);
+    for (std::size_t Y = First; Y < First + Count; ++Y) {
+        const unsigned char* Src = Data + (Y - First) * Stride;
         std::uint32_t* Dst = Out + (H.TopDown ? Y : Rows - 1 - Y) * W;
         switch (H.Bits) {
             case 1:
@@ -256,11 +266,22 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
                     Dst[X] = Red.Of(P) << 16 | Green.Of(P) << 8 | Blue.Of(P);
                 }
                 break;
-            case 24:
-                for (std::size_t X = 0; X < W; ++X)
+            case 24: {
+                // Four pixels from three little-endian words at a time, then the rest one by one.
+                std::size_t X = 0;
+                for (; X + 4 <= W; X += 4) {
+                    std::uint32_t Word[3];
+                    std::memcpy(Word, Src + 3 * X, sizeof Word);
+                    Dst[X] = Word[0] & 0xFFFFFF;
+                    Dst[X + 1] = (Word[0] >> 24 | Word[1] << 8) & 0xFFFFFF;
+                    Dst[X + 2] = (Word[1] >> 16 | Word[2] << 16) & 0xFFFFFF;
+                    Dst[X + 3] = Word[2] >> 8;
+                }
+                for (; X < W; ++X)
                     Dst[X] =
                         std::uint32_t{Src[3 * X + 2]} << 16 | std::uint32_t{Src[3 * X + 1]} << 8 | Src[3 * X];
                 break;
+            }
             case 32:
                 for (std::size_t X = 0; X < W; ++X) {
                     const std::uint32_t P = std::uint32_t{Src[4 * X]} | std::uint32_t{Src[4 * X + 1]} << 8 |
@@ -275,7 +296,7 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 
 // Run-length data: pairs (count, value) and escapes (0, 0) end of line, (0, 1) end of bitmap,
 // (0, 2, dx, dy) a jump, (0, n) n literal pixels padded to a 16-bit boundary. Pixels that would
-// fall outside the image are dropped; pixels never reached keep palette colour 0.
+// fall outside the image are dropped; pixels never reached get palette colour 0.
 //
 // How many pixels the data can describe has no bound per byte: end of line leaves the rest of a
 // row at colour 0, a jump up to 255 rows, and end of bitmap everything not yet reached, so the
@@ -283,35 +304,49 @@ void DecodeRows(const TBytes& File, const THeader& H, std::uint32_t* Out) {
 // takes, is read from them). What no real file is, is one whose data breaks off before its end
 // of bitmap; with Out null the data is only walked through and checked, which is done whole
 // before the result is allocated, so that a small broken file never costs a huge buffer.
+// File holds the run-length data alone, from the first byte at the header's pixel offset.
 void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
-    if (Out) std::fill(Out, Out + W * Rows, H.Palette[0]);
-
     const bool Four = H.Compression == BI_RLE4;
     const auto& Pal = H.Palette;
-    std::size_t At = H.OffBits;
-    std::size_t X = 0, Y = 0;  // Y counts rows from the bottom, as the file stores them
+    std::size_t At = 0;
+    // Y counts rows from the bottom, as the file stores them. Every pixel before (X, Y), row by
+    // row, has been written: the codes only ever move forward, and the pixels that an end of
+    // line, a jump or the end of the bitmap passes over are given colour 0 as they are passed.
+    std::size_t X = 0, Y = 0;
     auto Put = [&](unsigned Index) {
         if (X < W && Y < Rows) Out[(Rows - 1 - Y) * W + X] = Pal[Index];
         if (X < W) ++X;
+    };
+    auto MoveTo = [&](std::size_t ToY, std::size_t ToX) {
+        for (; Y < ToY && Y < Rows; ++Y, X = 0)
+            if (Out) std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - Y) * W, Pal[0]);
+        if (Out && Y < Rows && X < ToX)
+            std::fill(Out + (Rows - 1 - Y) * W + X, Out + (Rows - 1 - Y) * W + ToX, Pal[0]);
+        Y = ToY;
+        X = ToX;
     };
     for (;;) {
         if (File.Size() - At < 2) Fail("the run-length data ends before its end-of-bitmap code");
         const unsigned Count = File.At(At)[0], Value = File.At(At)[1];
         At += 2;
-        if (Count > 0) {
+        if (Count > 0 && !Four && Out) {
+            // One colour, Count times: the pixels that fit in the row.
+            const std::size_t Run = std::min<std::size_t>(Count, W - X);
+            if (Y < Rows) std::fill_n(Out + (Rows - 1 - Y) * W + X, Run, Pal[Value]);
+            X += Run;
+        } else if (Count > 0) {
             for (unsigned I = 0; Out && I < Count && X < W; ++I)
                 Put(Four ? ((I & 1) ? (Value & 15) : (Value >> 4)) : Value);
         } else if (Value == 0) {
-            X = 0;
-            if (Y < Rows) ++Y;
+            MoveTo(std::min(Rows, Y + 1), 0);
         } else if (Value == 1) {
+            MoveTo(Rows, 0);
             return;
         } else if (Value == 2) {
             if (File.Size() - At < 2) Fail("a run-length jump is cut off");
-            X = std::min(W, X + File.At(At)[0]);
-            Y = std::min(Rows, Y + File.At(At)[1]);
+            MoveTo(std::min(Rows, Y + File.At(At)[1]), std::min(W, X + File.At(At)[0]));
             At += 2;
         } else {
             const std::size_t Bytes = Four ? (Value + 3) / 4 * 2 : (Value + 1) / 2 * 2;
@@ -324,29 +359,91 @@ void DecodeRle(const TBytes& File, const THeader& H, std::uint32_t* Out) {
     }
 }
 
+// Reads Count bytes or fails: the file has fewer than its headers promised (it was cut short
+// while it was read).
+void ReadAll(TImageSource& File, unsigned char* To, std::size_t Count) {
+    if (File.Read(To, Count) != Count) Fail("the file ended while it was read");
+}
+
 }  // namespace
 
-void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
-            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
-    const TBytes File(Data, Size);
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    const std::size_t Size = File.Size();
+    // The headers take at most 138 bytes (the largest info header with its masks), a palette at
+    // most 1024 more: the first bytes up to the pixel data, but no more than that, are kept.
+    // A file whose pixels start earlier has its first row's bytes in them too.
+    constexpr std::size_t HeadersUpTo = 14 + 124, PaletteUpTo = HeadersUpTo + 16 + 1024;
+    std::vector<unsigned char> Head(std::min(Size, HeadersUpTo));
+    ReadAll(File, Head.data(), Head.size());
+    if (Head.size() >= 14) {
+        const std::size_t OffBits = TBytes(Head.data(), Head.size()).U32(10);
+        const std::size_t More = std::min({Size, OffBits, PaletteUpTo});
+        if (More > Head.size()) {
+            const std::size_t Had = Head.size();
+            Head.resize(More);
+            ReadAll(File, Head.data() + Had, More - Had);
+        }
+    }
     THeader H;
-    ReadHeaders(File, H);
+    ReadHeaders(TBytes(Head.data(), Size), H);
     const std::size_t W = static_cast<std::size_t>(H.Width);
     const std::size_t Rows = static_cast<std::size_t>(H.Height);
+    const std::size_t Data = Size - H.OffBits;  // bytes from the pixel data to the end of the file
+    // The pixel data's first bytes held already, and those to pass over before it.
+    const std::size_t Held = Head.size() > H.OffBits ? Head.size() - H.OffBits : 0;
+    std::size_t Skip = H.OffBits > Head.size() ? H.OffBits - Head.size() : 0;
+
+    const bool Rle = H.Compression == BI_RLE8 || H.Compression == BI_RLE4;
+    const std::size_t Stride = StrideOf(H);
+    if (!Rle && Stride * Rows > Data) Fail("the pixel rows are cut off");
+    // Run-length data is read whole; uncompressed rows a few at a time: about 256 kB at most, or
+    // 32 kB for pixel data of up to 1 MB. (A small image's chunk the size of its result, as 256 kB
+    // for 256 x 256 24-bit pixels, made glibc give the freed top of its heap back after every
+    // load, and the next load fault it in again.)
+    const std::size_t ChunkBytes =
+        Stride * Rows <= (std::size_t{1} << 20) ? std::size_t{32} << 10 : std::size_t{256} << 10;
+    const std::size_t Chunk = Rle ? Data : std::clamp<std::size_t>(ChunkBytes / Stride, 1, Rows) * Stride;
+    PixelMemory::TBuffer<unsigned char> Bytes =
+        PixelMemory::Allocate<unsigned char>(std::max<std::size_t>(Chunk, 1));
+    while (Skip > 0) {
+        const std::size_t Part = std::min(Skip, std::max<std::size_t>(Chunk, 1));
+        ReadAll(File, Bytes.get(), Part);
+        Skip -= Part;
+    }
+    // Fills Bytes with Count bytes of the pixel data, from At on.
+    std::size_t At = 0;
+    const auto Next = [&](std::size_t Count) {
+        const std::size_t FromHead = At < Held ? std::min(Held - At, Count) : 0;
+        if (FromHead > 0) std::memcpy(Bytes.get(), Head.data() + H.OffBits + At, FromHead);
+        ReadAll(File, Bytes.get() + FromHead, Count - FromHead);
+        At += Count;
+    };
+
     PixelMemory::TBuffer<std::uint32_t> Result;
-    if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
-        DecodeRle(File, H, nullptr);
+    if (Rle) {
+        Next(Data);
+        const TBytes RunLengths(Bytes.get(), Data);
+        DecodeRle(RunLengths, H, nullptr);
         Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
-        DecodeRle(File, H, Result.get());
+        DecodeRle(RunLengths, H, Result.get());
     } else {
-        const std::size_t Stride = (W * H.Bits + 31) / 32 * 4;
-        if (Stride * Rows > Size - H.OffBits) Fail("the pixel rows are cut off");
         Result = PixelMemory::Allocate<std::uint32_t>(W * Rows);
-        DecodeRows(File, H, Result.get());
+        const std::size_t ChunkRows = Chunk / Stride;
+        for (std::size_t Y = 0; Y < Rows; Y += ChunkRows) {
+            const std::size_t Count = std::min(ChunkRows, Rows - Y);
+            Next(Count * Stride);
+            DecodeRows(Bytes.get(), Y, Count, H, Result.get());
+        }
     }
     Width = static_cast<int>(W);
     Height = static_cast<int>(Rows);
     Pixels = std::move(Result);
+}
+
+void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
+            PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    TMemorySource File(Data, Size);
+    Decode(File, Width, Height, Pixels);
 }
 
 }  // namespace BmpReader

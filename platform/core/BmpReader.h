@@ -8,10 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ImageSource.h"
 #include "PixelMemory.h"
 
 inline namespace KadrantInternal {
 namespace BmpReader {
+
+// Decodes a file as it is read: the headers and the palette first, then the pixel rows, a few
+// at a time, straight into the result (uncompressed files are never held whole; run-length data
+// is). Otherwise as Decode below.
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 // Decodes a whole file held in memory. On success Pixels holds Width x Height values
 // 0x00RRGGBB, row 0 the top row, every one of them written from the file's data (the buffer is

@@ -1,8 +1,9 @@
 // The image classes: bitmaps kept as 32-bit pixels, JPEG images, and the canvas that copies
-// one onto the other. Files are read whole with the C library, under the name exactly as
-// given (UTF-8; on Windows through the wide API, core/SystemText.h); decoding is left to
-// BmpReader and JpegReader. Large pixel buffers are never cleared only to be overwritten, and
-// are shared rather than copied where nobody writes to them.
+// one onto the other. Files are read with the C library, under the name exactly as given
+// (UTF-8; on Windows through the wide API, core/SystemText.h), as the readers ask for their
+// bytes (a pipe or a device whole); decoding is left to BmpReader and JpegReader. Large pixel
+// buffers are never cleared only to be overwritten, and are shared rather than copied where
+// nobody writes to them.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "BmpReader.h"
+#include "ImageSource.h"
 #include "JpegReader.h"
 #include "PixelMemory.h"
 #include "SystemText.h"
@@ -41,28 +43,47 @@ struct TFileBytes {
     std::size_t Size = 0;
 };
 
-// A regular file is read in one go into a buffer of its size, plus one byte to notice a file
-// that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
-// Buffers are not cleared: only the bytes read are used.
-TFileBytes ReadImageFile(const AnsiString& FileName) {
-    std::unique_ptr<std::FILE, TFileCloser> File(Core::OpenFile(FileName.str(), "rb"));
-    if (!File) {
+[[noreturn]] void CannotRead(const AnsiString& FileName) {
+    const std::string Why = std::strerror(errno);
+    throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot read " + FileName + ": " + Why);
+}
+
+// An image file opened for reading; for a regular file its size is known (from fstat).
+struct TOpenFile {
+    std::unique_ptr<std::FILE, TFileCloser> File;
+    bool Regular = false;
+    std::size_t Size = 0;  // a regular file's size
+};
+
+TOpenFile OpenImageFile(const AnsiString& FileName) {
+    TOpenFile Open;
+    Open.File.reset(Core::OpenFile(FileName.str(), "rb"));
+    if (!Open.File) {
         const std::string Why = std::strerror(errno);
         throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot open " + FileName + ": " + Why);
     }
-    std::size_t Capacity = 65536;
 #ifdef _WIN32
     // Windows' struct stat holds a 32-bit size, which a file over 2 GiB does not fit.
     struct _stat64 Info;
-    const bool Known = _fstat64(_fileno(File.get()), &Info) == 0;
+    const bool Known = _fstat64(_fileno(Open.File.get()), &Info) == 0;
 #else
     struct stat Info;
-    const bool Known = fstat(fileno(File.get()), &Info) == 0;
+    const bool Known = fstat(fileno(Open.File.get()), &Info) == 0;
 #endif
     if (Known && S_ISREG(Info.st_mode) && Info.st_size >= 0) {
         if (static_cast<std::uint64_t>(Info.st_size) > MaxFileBytes) throw TooLargeFile(FileName);
-        Capacity = static_cast<std::size_t>(Info.st_size) + 1;
+        Open.Regular = true;
+        Open.Size = static_cast<std::size_t>(Info.st_size);
     }
+    return Open;
+}
+
+// A regular file is read in one go into a buffer of its size, plus one byte to notice a file
+// that grew meanwhile; anything else (a pipe, a device) into a buffer that grows as it fills.
+// Buffers are not cleared: only the bytes read are used.
+TFileBytes ReadImageFile(const AnsiString& FileName, TOpenFile& Open) {
+    std::FILE* File = Open.File.get();
+    std::size_t Capacity = Open.Regular ? Open.Size + 1 : 65536;
     TFileBytes Bytes;
     Bytes.Data = PixelMemory::Allocate<unsigned char>(Capacity);
     for (;;) {
@@ -73,19 +94,50 @@ TFileBytes ReadImageFile(const AnsiString& FileName) {
             Capacity *= 2;
         }
         const std::size_t Wanted = Capacity - Bytes.Size;
-        const std::size_t Got = std::fread(Bytes.Data.get() + Bytes.Size, 1, Wanted, File.get());
+        const std::size_t Got = std::fread(Bytes.Data.get() + Bytes.Size, 1, Wanted, File);
         Bytes.Size += Got;
         // fread stops short only at the end of the file or on an error.
         if (Got < Wanted || Bytes.Size > MaxFileBytes) break;
     }
     // A directory opens on some systems and fails only when read.
-    if (std::ferror(File.get()) != 0) {
-        const std::string Why = std::strerror(errno);
-        throw EInvalidGraphic(TImageFault::Unreadable, "", Why, "Cannot read " + FileName + ": " + Why);
-    }
+    if (std::ferror(File) != 0) CannotRead(FileName);
     if (Bytes.Size > MaxFileBytes) throw TooLargeFile(FileName);
     return Bytes;
 }
+
+// A regular file, read as the reader asks for its bytes. The first bytes are read ahead for the
+// signature's check and served from there.
+class TFileSource final : public TImageSource {
+public:
+    TFileSource(const AnsiString& FileName, TOpenFile& Open) : FName(FileName), FOpen(Open) {
+        FHeadSize = std::fread(FHead, 1, std::min(sizeof FHead, FOpen.Size), FOpen.File.get());
+        if (std::ferror(FOpen.File.get()) != 0) CannotRead(FName);
+    }
+    const unsigned char* Head() const { return FHead; }
+    std::size_t HeadSize() const { return FHeadSize; }
+    std::size_t Size() const override { return FOpen.Size; }
+    std::size_t Read(unsigned char* To, std::size_t Count) override {
+        std::size_t Got = 0;
+        if (FAt < FHeadSize) {
+            Got = std::min(Count, FHeadSize - FAt);
+            std::memcpy(To, FHead + FAt, Got);
+            FAt += Got;
+        }
+        if (Got < Count) {
+            const std::size_t Rest = std::fread(To + Got, 1, Count - Got, FOpen.File.get());
+            if (std::ferror(FOpen.File.get()) != 0) CannotRead(FName);
+            Got += Rest;
+        }
+        return Got;
+    }
+
+private:
+    const AnsiString& FName;
+    TOpenFile& FOpen;
+    unsigned char FHead[16];
+    std::size_t FHeadSize = 0;
+    std::size_t FAt = 0;
+};
 
 // What a file's first bytes say it holds, for a file that is not of the reader's format.
 AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
@@ -101,27 +153,27 @@ AnsiString FormatOfData(const unsigned char* Data, std::size_t Size) {
     return "";
 }
 
-// Reads the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode);
-// what the reader throws comes back naming the file. The file's bytes are freed on return, before
-// the caller keeps the pixels. A file whose first bytes are not the reader's signature is refused
-// before decoding, as data of another kind.
-using TDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
-                          PixelMemory::TBuffer<std::uint32_t>&);
-void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_view Signature,
-                     const char* Format, int& Width, int& Height,
-                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
-    const TFileBytes Bytes = ReadImageFile(FileName);
-    const unsigned char* Data = Bytes.Data.get();
-    // Files too short for a signature are the decoders' to refuse, as cut off.
-    if (Bytes.Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
-        const AnsiString Found = FormatOfData(Data, Bytes.Size);
+// Refuses a file whose first bytes are not the reader's signature, as data of another kind.
+// Files too short for a signature are the decoders' to refuse, as cut off.
+void CheckSignature(const AnsiString& FileName, const unsigned char* Data, std::size_t Size,
+                    std::string_view Signature, const char* Format) {
+    if (Size >= Signature.size() && std::memcmp(Data, Signature.data(), Signature.size()) != 0) {
+        const AnsiString Found = FormatOfData(Data, Size);
         const std::string Why =
             Found.IsEmpty() ? std::string("not ") + Format + " data" : Found.str() + " data, not " + Format;
         throw EInvalidGraphic(TImageFault::NotThisFormat, Found, Why, "Cannot load " + FileName + ": " + Why);
     }
+}
+
+// Runs Decode, one of the readers (BmpReader::Decode, JpegReader::Decode); what the reader
+// throws comes back naming the file.
+template <typename TDecode>
+void DecodeNaming(const AnsiString& FileName, TDecode Decode) {
     try {
-        Decode(Data, Bytes.Size, Width, Height, Pixels);
+        Decode();
     } catch (const EInvalidGraphic& E) {
+        // A file that could not be read while it was decoded names itself already.
+        if (E.Fault == TImageFault::Unreadable) throw;
         throw EInvalidGraphic(E.Fault, E.Found, E.Detail, "Cannot load " + FileName + ": " + E.Message);
     } catch (const Exception& E) {
         // The decoders' messages begin with the format ("bitmap: ", "JPEG: ").
@@ -133,6 +185,27 @@ void DecodeImageFile(const AnsiString& FileName, TDecoder Decode, std::string_vi
         throw EInvalidGraphic(TImageFault::TooLarge, "", "no memory for its pixels",
                               "Cannot load " + FileName + ": no memory for its pixels");
     }
+}
+
+// Opens the file and decodes it with one of the readers (BmpReader::Decode, JpegReader::Decode):
+// a regular file as it is read, without a copy of the whole file; anything else (a pipe, a
+// device) from memory, read whole first and freed on return, before the caller keeps the pixels.
+using TFileDecoder = void (*)(TImageSource&, int&, int&, PixelMemory::TBuffer<std::uint32_t>&);
+using TMemoryDecoder = void (*)(const unsigned char*, std::size_t, int&, int&,
+                                PixelMemory::TBuffer<std::uint32_t>&);
+void DecodeImageFile(const AnsiString& FileName, TFileDecoder DecodeFile, TMemoryDecoder DecodeMemory,
+                     std::string_view Signature, const char* Format, int& Width, int& Height,
+                     PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    TOpenFile Open = OpenImageFile(FileName);
+    if (Open.Regular) {
+        TFileSource File(FileName, Open);
+        CheckSignature(FileName, File.Head(), File.HeadSize(), Signature, Format);
+        DecodeNaming(FileName, [&] { DecodeFile(File, Width, Height, Pixels); });
+        return;
+    }
+    const TFileBytes Bytes = ReadImageFile(FileName, Open);
+    CheckSignature(FileName, Bytes.Data.get(), Bytes.Size, Signature, Format);
+    DecodeNaming(FileName, [&] { DecodeMemory(Bytes.Data.get(), Bytes.Size, Width, Height, Pixels); });
 }
 
 void CheckSize(std::int64_t Width, std::int64_t Height) {
@@ -239,7 +312,7 @@ void TBitmap::SetHeight(int Value) {
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
+    DecodeImageFile(FileName, BmpReader::Decode, BmpReader::Decode, "BM", "bitmap", Width, Height, Pixels);
     FImpl->Replace(TPixelBuffer(std::move(Pixels)), Width, Height);
 }
 
@@ -356,7 +429,8 @@ void TJPEGImage::SetHeight(int) {
 void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
     int Width = 0, Height = 0;
     PixelMemory::TBuffer<std::uint32_t> Pixels;
-    DecodeImageFile(FileName, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height, Pixels);
+    DecodeImageFile(FileName, JpegReader::Decode, JpegReader::Decode, "\xFF\xD8", "JPEG", Width, Height,
+                    Pixels);
     FImpl->Pixels = TPixelBuffer(std::move(Pixels));
     FImpl->Width = Width;
     FImpl->Height = Height;

@@ -29,6 +29,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,8 +127,72 @@ std::uint64_t MostHuffmanPixels(const jpeg_decompress_struct& Info, std::size_t 
     return std::uint64_t{8} * 64 * std::uint64_t(Most) * Size / std::uint64_t(Fewest);
 }
 
+// A source manager that reads the file as libjpeg asks for its bytes, and ends the data as
+// jpeg_mem_src does: with a warning (JWRN_JPEG_EOF) and an end marker inserted, whenever more is
+// asked for past the end. What the file throws must not cross libjpeg's frames: it is kept,
+// and libjpeg is stopped as on an error.
+struct TFileSourceManager {
+    jpeg_source_mgr Pub;  // first, so that libjpeg's pointer to it is a pointer to the whole
+    TImageSource* File = nullptr;
+    // Up to 1 MB at a time, or the whole file if smaller: libjpeg's Huffman decoder takes its
+    // faster path only while a few kB of data are left in the buffer.
+    PixelMemory::TBuffer<JOCTET> Buffer;
+    std::size_t BufferSize = 0;
+    std::exception_ptr Failure;
+    static constexpr JOCTET EndMarker[2] = {0xFF, JPEG_EOI};
+
+    static void Init(j_decompress_ptr) {}
+    static void Term(j_decompress_ptr) {}
+
+    static boolean Fill(j_decompress_ptr Info) {
+        TFileSourceManager* Source = reinterpret_cast<TFileSourceManager*>(Info->src);
+        std::size_t Got = 0;
+        try {
+            Got = Source->File->Read(Source->Buffer.get(), Source->BufferSize);
+        } catch (...) {
+            Source->Failure = std::current_exception();
+        }
+        if (Source->Failure) ERREXIT(Info, JERR_FILE_READ);
+        if (Got == 0) {
+            WARNMS(Info, JWRN_JPEG_EOF);
+            Source->Pub.next_input_byte = EndMarker;
+            Source->Pub.bytes_in_buffer = sizeof EndMarker;
+            return TRUE;
+        }
+        Source->Pub.next_input_byte = Source->Buffer.get();
+        Source->Pub.bytes_in_buffer = Got;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr Info, long Bytes) {
+        jpeg_source_mgr* Source = Info->src;
+        if (Bytes <= 0) return;
+        while (Bytes > static_cast<long>(Source->bytes_in_buffer)) {
+            Bytes -= static_cast<long>(Source->bytes_in_buffer);
+            Fill(Info);
+        }
+        Source->next_input_byte += Bytes;
+        Source->bytes_in_buffer -= static_cast<std::size_t>(Bytes);
+    }
+
+    void Attach(j_decompress_ptr Info, TImageSource& From) {
+        File = &From;
+        BufferSize = std::clamp<std::size_t>(From.Size() + 1, 4096, std::size_t{1} << 20);
+        Buffer = PixelMemory::Allocate<JOCTET>(BufferSize);
+        Pub.init_source = Init;
+        Pub.fill_input_buffer = Fill;
+        Pub.skip_input_data = Skip;
+        Pub.resync_to_restart = jpeg_resync_to_restart;
+        Pub.term_source = Term;
+        Pub.bytes_in_buffer = 0;
+        Pub.next_input_byte = nullptr;
+        Info->src = &Pub;
+    }
+};
+
 struct TDecoding {
     jpeg_decompress_struct Info;
+    TFileSourceManager Source;
     TErrorManager Errors;
     bool Created = false;
     std::string Refusal;                         // set when the header is acceptable to libjpeg but not to us
@@ -140,7 +205,8 @@ struct TDecoding {
     }
 };
 
-bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
+bool Run(TDecoding& D, TImageSource& File) {
+    const std::size_t Size = File.Size();
     D.Info.err = jpeg_std_error(&D.Errors.Pub);
     D.Errors.Pub.error_exit = ErrorExit;
     D.Errors.Pub.emit_message = EmitMessage;
@@ -148,7 +214,7 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
     if (setjmp(D.Errors.Jump)) return false;
     jpeg_create_decompress(&D.Info);
     D.Created = true;
-    jpeg_mem_src(&D.Info, Data, static_cast<unsigned long>(Size));
+    D.Source.Attach(&D.Info, File);
     jpeg_read_header(&D.Info, TRUE);
     D.Errors.Stage = TErrorManager::Decoding;
 
@@ -206,8 +272,14 @@ bool Run(TDecoding& D, const unsigned char* Data, std::size_t Size) {
 
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels) {
+    TMemorySource File(Data, Size);
+    Decode(File, Width, Height, Pixels);
+}
+
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels) {
     TDecoding D;
-    if (!Run(D, Data, Size)) {
+    if (!Run(D, File)) {
+        if (D.Source.Failure) std::rethrow_exception(D.Source.Failure);
         const std::string Why = D.Refusal.empty() ? std::string(D.Errors.Message) : D.Refusal;
         if (D.TooLarge)
             throw EInvalidGraphic(TImageFault::TooLarge, "",

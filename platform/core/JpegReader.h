@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ImageSource.h"
 #include "PixelMemory.h"
 
 inline namespace KadrantInternal {
@@ -21,6 +22,10 @@ namespace JpegReader {
 // not cleared first: a decoding that succeeds has written every pixel.
 void Decode(const unsigned char* Data, std::size_t Size, int& Width, int& Height,
             PixelMemory::TBuffer<std::uint32_t>& Pixels);
+
+// The same, for a file read as it is decoded, up to 1 MB at a time. What the source throws comes
+// back unchanged, once libjpeg's state is gone.
+void Decode(TImageSource& File, int& Width, int& Height, PixelMemory::TBuffer<std::uint32_t>& Pixels);
 
 }  // namespace JpegReader
 }  // namespace KadrantInternal

@@ -1,10 +1,11 @@
-// Memory for large image buffers: the file's bytes and the decoded pixels. A fresh buffer of
-// many megabytes costs far more in page faults than in the work done on it (one fault for
-// every 4 kB, each page cleared by the kernel); large buffers are therefore mapped on their
-// own with the kernel asked for 2 MB pages, which take one fault each. Small buffers come from
-// the C++ heap, and the last one freed is kept for the next that fits it (loading one texture
-// after another needs the same sizes each time, which the heap may have handed back to the
-// system meanwhile). Buffers are not cleared: the caller writes every byte it reads.
+// Memory for large image buffers: the decoded pixels, run-length data, files read whole. A fresh
+// buffer of many megabytes costs far more in page faults than in the work done on it (one fault
+// for every 4 kB, each page cleared by the kernel); buffers of 4 MB and more are therefore
+// mapped on their own and their pages made present at once, from 64 MB on by helper threads
+// while the buffer is already being filled (PixelMemory.cpp). Small buffers come from the C++
+// heap. The last buffer freed of each kind (heap buffers up to 4 MB, mappings below 64 MB) is
+// kept for the next that fits it: loading one texture after another needs the same sizes each
+// time. Buffers are not cleared: the caller writes every byte it reads.
 #pragma once
 
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <thread>
 
 #include "TextureTestUtil.h"
 #include "support/BmpWriter.h"
@@ -143,6 +144,60 @@ TEST_F(TextureLoader, PixelsComeAsRedGreenBlueAnd255TopRowFirst) {
         EXPECT_EQ(Hex(L), Case.Pixels);
     }
 }
+
+#if !defined(_WIN32)
+// A regular file is decoded as it is read, a few rows or up to 1 MB at a time; anything else (a
+// named pipe here) is read whole first. Both give the same pixels: a bitmap of many chunks, one
+// whose pixels start after a gap, and a JPEG.
+TEST_F(TextureLoader, APipeAndARegularFileGiveTheSamePixels) {
+    TBytes Gradient(std::size_t{300} * 300 * 3);
+    for (std::size_t I = 0; I < Gradient.size(); ++I) Gradient[I] = static_cast<unsigned char>(I * 7 / 3);
+    TBmp Large;
+    Large.Width = 300;
+    Large.Height = 300;
+    Large.Data = BmpWriter::Rows24(300, 300, Gradient.data());
+    TBytes WithGap = Large.Bytes();
+    // Pixels 3000 bytes further on than the headers end: the offset moved, the gap filled.
+    const std::uint32_t OffBits = WithGap[10] | WithGap[11] << 8 | WithGap[12] << 16;
+    WithGap.insert(WithGap.begin() + OffBits, 3000, 0xEE);
+    Put32(WithGap, 10, OffBits + 3000);
+    Put32(WithGap, 2, static_cast<std::uint32_t>(WithGap.size()));
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+    } Cases[] = {
+        {"gradient.bmp", Large.Bytes()},
+        {"gap.bmp", WithGap},
+        {"photo.jpg", Corpus("jpeg/good/ljt_testorig.jpg")},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteBytes(C.Name, C.Bytes);
+        TLoad FromFile;
+        Load(C.Name, FromFile);
+        ASSERT_NE(FromFile.Pixels, nullptr);
+        const std::string Pipe = std::string("pipe-") + C.Name;
+        ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+        std::thread Writer([&] { WriteBytes(Pipe, C.Bytes); });
+        TLoad FromPipe;
+        Load(Pipe, FromPipe);
+        Writer.join();
+        ASSERT_NE(FromPipe.Pixels, nullptr);
+        EXPECT_TRUE(FromPipe.Boxes.empty());
+        ASSERT_EQ(FromPipe.Width, FromFile.Width);
+        ASSERT_EQ(FromPipe.Height, FromFile.Height);
+        const std::size_t Bytes = std::size_t(FromFile.Width) * FromFile.Height * 4;
+        EXPECT_EQ(Fnv1a(FromPipe.Pixels, Bytes), Fnv1a(FromFile.Pixels, Bytes));
+    }
+    // The gap changes nothing.
+    TLoad Plain, Gap;
+    Load("gradient.bmp", Plain);
+    Load("gap.bmp", Gap);
+    ASSERT_TRUE(Plain.Pixels && Gap.Pixels);
+    EXPECT_EQ(Fnv1a(Gap.Pixels, 300 * 300 * 4), Fnv1a(Plain.Pixels, 300 * 300 * 4));
+    EXPECT_EQ(Hex(Gap).substr(0, 11), "00 02 04 FF") << "the top row's first pixel";
+}
+#endif
 
 TEST_F(TextureLoader, TheNameAloneChoosesTheReader) {
     const TBytes Jpeg = Corpus("jpeg/good/ljt_testorig.jpg");
