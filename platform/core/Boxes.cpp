@@ -6,7 +6,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#ifdef _WIN32
+// The tree's own MessageBoxA on Windows (platform/Win32.h); user32's stays as it is.
+int KadrantInternal::MessageBoxUtf8(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type) {
+#else
 int MessageBoxA(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type) {
+#endif
     const Core::TBox Box{AnsiString(Text), AnsiString(Caption), Type};
     // Copies: a hook may replace the hooks while it runs.
     const Core::THooks Hooks = Core::Hooks();

@@ -17,7 +17,9 @@
 // which alone are compiled with this definition): its MessageBoxA calls go to the platform's
 // box (core/Boxes.cpp), which lets the hooks see the box and shows the UTF-8 texts with
 // MessageBoxW.
+inline namespace KadrantInternal {
 int MessageBoxUtf8(HWND Window, LPCSTR Text, LPCSTR Caption, UINT Type);
+}  // namespace KadrantInternal
 #define MessageBoxA MessageBoxUtf8
 
 #elif !defined(_WIN32)
