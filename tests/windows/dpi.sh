@@ -84,10 +84,21 @@ drag() {
     sleep 0.05
   done
 }
+# caption_with <text> <failure>: the window's caption once it holds the text (within 20 s), read
+# again half a second later, when the drag's last moves have been drawn.
+caption_with() {
+  local deadline=$((SECONDS + 20)) caption
+  until caption=$(xdotool getwindowname "$WINDOW") && [[ "$caption" == *"$1"* ]]; do
+    [ $SECONDS -lt $deadline ] || fail "$2: $caption"
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool getwindowname "$WINDOW"
+}
 # camera_numbers <dpi> <scale numerator> <scale denominator>: the quadrics' caption after a
 # right drag (pan) and after a left drag (turn), both of the 96-DPI distances times the scale.
 camera_numbers() {
-  local n=$2 d=$3 deadline caption
+  local n=$2 d=$3
   use_prefix "$1"
   start_program --dir "$work" wine "$build/examples/quadrics/kwadryki.exe"
   # At rest after its damped start.
@@ -95,25 +106,13 @@ camera_numbers() {
   focus "$WINDOW"
   read -r CX CY _ _ < <(window_geometry "$(client_of "$WINDOW")")
   drag $((200 * n / d)) $((150 * n / d)) $((60 * n / d)) $((-40 * n / d)) 3
-  deadline=$((SECONDS + 20))
-  until caption=$(xdotool getwindowname "$WINDOW") && [[ "$caption" == *", X=0.8"* ]]; do
-    [ $SECONDS -lt $deadline ] || fail "at $1 DPI a right drag of $((60 * n / d)) pixels does not pan by 0.8: $caption"
-    sleep 0.2
-  done
-  sleep 0.5
-  PAN=$(xdotool getwindowname "$WINDOW")
+  PAN=$(caption_with ", X=0.8" "at $1 DPI a right drag of $((60 * n / d)) pixels does not pan by 0.8") || exit 1
   xdotool mouseup 3
   # 30 pixels down turn Theta by 6 degrees (a fifth of a degree a pixel).
   theta=$(sed -n 's/.*, Theta=\([0-9]*\),.*/\1/p' <<<"$PAN")
   [ -n "$theta" ] || fail "no Theta in the caption '$PAN'"
   drag $((240 * n / d)) $((160 * n / d)) $((-50 * n / d)) $((30 * n / d)) 1
-  deadline=$((SECONDS + 20))
-  until caption=$(xdotool getwindowname "$WINDOW") && [[ "$caption" == *", Theta=$(((theta + 6) % 360)),"* ]]; do
-    [ $SECONDS -lt $deadline ] || fail "at $1 DPI a left drag of $((30 * n / d)) pixels down does not turn Theta by 6: $caption"
-    sleep 0.2
-  done
-  sleep 0.5
-  TURN=$(xdotool getwindowname "$WINDOW")
+  TURN=$(caption_with ", Theta=$(((theta + 6) % 360))," "at $1 DPI a left drag of $((30 * n / d)) pixels down does not turn Theta by 6") || exit 1
   end_with_escape 30 || fail "Esc did not end kwadryki at $1 DPI"
   xdotool mouseup 1
 }
