@@ -52,6 +52,11 @@ TRenderContext* Valid(HGLRC Context) {
 
 constexpr int OnlyFormat = 1;
 
+// Qt's current context; none once the process is ending, when Qt's thread storage may be gone.
+QOpenGLContext* QtCurrentContext() {
+    return QtBackend().Exiting ? nullptr : QOpenGLContext::currentContext();
+}
+
 // Only Wayland puts the frames through a buffer that makeCurrent sets up; on X the context stays
 // as wglMakeCurrent left it.
 bool FramesNeedMakeCurrent() {
@@ -64,7 +69,7 @@ bool FramesNeedMakeCurrent() {
 void RenewCurrentContext() {
     TQtBackendState& State = QtBackend();
     if (State.RenewingContext) return;
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (!Current || !Current->surface() || Current->surface()->surfaceClass() != QSurface::Window) return;
     auto* Window = static_cast<QWindow*>(Current->surface());
     if (!Window->handle()) return;
@@ -118,7 +123,7 @@ void KeepFrameMemory() {
 
 void RenewContextAfterResize(TQtFormWindow* Window) {
     if (!FramesNeedMakeCurrent()) return;
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (Current && Current->surface() == Window) RenewCurrentContext();
 }
 
@@ -153,7 +158,7 @@ void ForgetDeviceContext(TDeviceContext* DeviceContext) {
         Glx::DoneCurrent();
         State.CurrentGlxWindow = nullptr;
     }
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
     State.DeviceContexts.erase(DeviceContext);
 }
@@ -229,7 +234,7 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
             Glx::DoneCurrent();
             State.CurrentGlxWindow = nullptr;
         }
-        if (QOpenGLContext* Current = QOpenGLContext::currentContext()) Current->doneCurrent();
+        if (QOpenGLContext* Current = QtCurrentContext()) Current->doneCurrent();
         return TRUE;
     }
     TRenderContext* RC = Valid(Context);
@@ -265,13 +270,15 @@ BOOL wglDeleteContext(HGLRC Context) {
     if (RC->Glx) {
         if (Glx::CurrentContext() == RC->Glx) State.CurrentGlxWindow = nullptr;
         Glx::DestroyContext(RC->Glx);
-    } else if (QOpenGLContext::currentContext() == &RC->Context) {
+    } else if (QtCurrentContext() == &RC->Context) {
         RC->Context.doneCurrent();
     }
     for (TDeviceContext* DC : State.DeviceContexts)
         if (DC->Context == RC) DC->Context = nullptr;
     State.RenderContexts.erase(RC);
-    delete RC;
+    // Once the process is ending a QOpenGLContext is not destroyed: its destructor asks Qt for
+    // the current context.
+    if (!State.Exiting) delete RC;
     return TRUE;
 }
 
@@ -288,12 +295,12 @@ BOOL SwapBuffers(HDC DeviceContext) {
         Glx::Swap(DC->Window->winId());
         return TRUE;
     }
-    QOpenGLContext* Context = QOpenGLContext::currentContext();
+    QOpenGLContext* Context = QtCurrentContext();
     if (!Context || Context->surface() != DC->Window) Context = DC->Context ? &DC->Context->Context : nullptr;
     if (!Context) return FALSE;
     // A window that is not on screen has nothing to present to (and Qt would warn).
     if (!DC->Window->isExposed()) {
-        if (QOpenGLContext::currentContext() == Context) glFlush();
+        if (QtCurrentContext() == Context) glFlush();
         return TRUE;
     }
     Context->swapBuffers(DC->Window);

@@ -3,6 +3,11 @@
 // connection is used once Qt is up. X's headers come last: their macros clash with Qt's names.
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "qt/QtBackend.h"
 
@@ -21,6 +26,40 @@ Display* QtDisplay() {
 
 bool Available() {
     return QtDisplay() != nullptr;
+}
+
+namespace {
+// Qt's xcb connection and libxcb's check of it (libxcb is Qt's, loaded with its platform).
+void* QtConnection = nullptr;
+using THasError = int (*)(void*);
+THasError HasError = nullptr;
+}  // namespace
+
+void NoteConnection() {
+    auto* App = qGuiApp;
+    auto* X = App ? App->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!X) return;
+    QtConnection = X->connection();
+    HasError = reinterpret_cast<THasError>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+}
+
+bool ConnectionBroken() {
+    // Once the toolkit is shut down its connection is closed (and freed).
+    return QtBackend().Application && QtConnection && HasError && HasError(QtConnection) != 0;
+}
+
+void ConnectionLost() {
+    // Written at once, with nothing that could wait for a lock another thread holds.
+    std::string Name = QtBackend().ProgramName;
+    const auto Slash = Name.find_last_of('/');
+    if (Slash != std::string::npos) Name.erase(0, Slash + 1);
+    const char* Display = std::getenv("DISPLAY");
+    const std::string Line = (Name.empty() ? std::string("kadrant") : Name) +
+                             ": the connection to the X server" + (Display ? std::string(" ") + Display : "") +
+                             " was lost\n";
+    ssize_t Written = ::write(2, Line.data(), Line.size());
+    (void)Written;
+    ::_exit(1);
 }
 
 bool CanOpenDisplay(const char* Name) {
@@ -88,6 +127,22 @@ bool MapIfIconic(unsigned long Window) {
         XFlush(D);
     }
     return true;
+}
+
+bool WindowSize(unsigned long Window, int& Width, int& Height) {
+    Display* D = QtDisplay();
+    XWindowAttributes Attributes{};
+    if (!D || !Window || !XGetWindowAttributes(D, Window, &Attributes)) return false;
+    Width = Attributes.width;
+    Height = Attributes.height;
+    return true;
+}
+
+void ResizeWindow(unsigned long Window, int Width, int Height) {
+    Display* D = QtDisplay();
+    if (!D || !Window) return;
+    XResizeWindow(D, Window, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    XFlush(D);
 }
 
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom) {
