@@ -206,6 +206,8 @@ bool Available();
 bool CanOpenDisplay(const char* Name);
 // The keysym at level 0 of group 0 of the keycode: the unshifted meaning of the physical key.
 unsigned long LevelZeroKeySym(unsigned Keycode);
+// Whether a window manager runs (one that says so, _NET_SUPPORTING_WM_CHECK).
+bool HasWindowManager();
 // The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
 std::optional<TWindowState> WindowManagerState(unsigned long Window);
 // Whether the window manager keeps the window iconic and it is off the screen; such a window is

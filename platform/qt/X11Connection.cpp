@@ -50,9 +50,6 @@ struct TWatched {
     bool Pointer = false;
     // The buttons whose press the form got and whose release it has not (bit n: button n).
     unsigned Delivered = 0;
-    // Where the last pointer event the form got was, device pixels: a release made up for a
-    // drag that the server ended goes there.
-    QPointF Position, Global;
 };
 
 struct TConnection {
@@ -335,31 +332,22 @@ bool Blocked(TQtFormWindow* Window) {
     return Modal && Modal != Window;
 }
 
-void Send(TWatched& Watched, QEvent::Type Type, Qt::MouseButton Button, unsigned Held, unsigned State) {
-    QMouseEvent Event(Type, Watched.Position, Watched.Global, Button, QtButtons(Held), QtModifiers(State));
-    QCoreApplication::sendEvent(Watched.Form, &Event);
+void Send(TQtFormWindow* Window, QEvent::Type Type, const QPointF& Position, const QPointF& Global,
+          Qt::MouseButton Button, unsigned Held, unsigned State) {
+    QMouseEvent Event(Type, Position, Global, Button, QtButtons(Held), QtModifiers(State));
+    QCoreApplication::sendEvent(Window, &Event);
 }
 
-// The drag that the server ended without a release (the window was unmapped, or the event's
-// state no longer holds the button): the form gets a release for each button it still holds,
-// where the pointer was last, as if it had been let go there.
-void ReleaseDropped(TWatched& Watched, unsigned StillHeld, unsigned State) {
-    unsigned Held = Watched.Delivered;
-    for (unsigned Button : {1u, 2u, 3u, 8u, 9u}) {
-        const unsigned Bit = 1u << Button;
-        if (!(Watched.Delivered & Bit) || (StillHeld & Bit)) continue;
-        Held &= ~Bit;
-        Watched.Delivered &= ~Bit;
-        Connection().SideHeld &= ~(Bit & SideButtonBits);
-        Send(Watched, QEvent::MouseButtonRelease, QtButton(Button), Held, State);
-    }
-}
-
-// An unmapped window (minimised, another desktop shown) loses the drag that it had.
+// An unmapped window (minimised, another desktop shown) loses the drag it had: the server
+// ends the grab and the release goes elsewhere. The form gets no release for it, as from Qt's
+// pointer (a release would start free rotation); the next event's state tells it that no
+// button is held.
 void Unmapped(Window W) {
     TConnection& C = Connection();
     const auto Found = C.Windows.find(W);
-    if (Found != C.Windows.end()) ReleaseDropped(Found->second, 0, 0);
+    if (Found == C.Windows.end()) return;
+    Found->second.Delivered = 0;
+    C.SideHeld = 0;
 }
 
 // A form window that another client destroyed: nothing is drawn into it any more, and the form
@@ -367,15 +355,14 @@ void Unmapped(Window W) {
 void WindowGone(Window W) {
     TConnection& C = Connection();
     const auto Found = C.Windows.find(W);
-    // A native window that Qt itself replaced is not the form's end.
     if (Found == C.Windows.end()) return;
+    // A native window that Qt itself replaced is not the form's end.
     TQtFormWindow* Form = Found->second.Form;
     if (!Form->handle() || Form->winId() != W) {
         C.Windows.erase(Found);
         return;
     }
     C.Gone.insert(W);
-    ReleaseDropped(Found->second, 0, 0);
     C.Windows.erase(Found);
     if (glXGetCurrentDrawable() == W) glXMakeCurrent(C.Dpy, None, nullptr);
     QMetaObject::invokeMethod(
@@ -420,29 +407,29 @@ bool Dispatch(XEvent& E) {
     C.LastRootX = RootX;
     C.LastRootY = RootY;
     C.LastButtons = Held;
-    // A core button that the form holds and the state no longer does was let go where the form
-    // did not see it.
-    ReleaseDropped(Watched, HeldOf(State) | (E.type == ButtonRelease ? Bit : 0) | SideButtonBits, State);
-    Watched.Position = Position;
-    Watched.Global = Global;
     if (Blocked(Window)) {
         // A button that the window got the press of is still let go, so that no drag stays
         // behind the box; nothing else reaches it.
         if (E.type == ButtonRelease && (Watched.Delivered & Bit) && QtButton(Button) != Qt::NoButton)
-            Send(Watched, QEvent::MouseButtonRelease, QtButton(Button), Held, State);
+            Send(Window, QEvent::MouseButtonRelease, Position, Global, QtButton(Button), Held, State);
         Watched.Delivered &= ~Bit;
         return false;
     }
     if (Move) {
-        Send(Watched, QEvent::MouseMove, Qt::NoButton, Held, State);
+        Send(Window, QEvent::MouseMove, Position, Global, Qt::NoButton, Held, State);
         return true;
     }
     const bool Wheel = Button >= 4 && Button <= 7;
     // A press asks for the keyboard, as Qt's own pointer does (without a window manager nothing
     // else gives it).
     if (E.type == ButtonPress && !Wheel && Window != QGuiApplication::focusWindow() &&
-        !(Window->flags() & Qt::WindowDoesNotAcceptFocus))
+        !(Window->flags() & Qt::WindowDoesNotAcceptFocus)) {
         Window->requestActivate();
+        // Qt asks with the time of the last event that it read itself, which the server finds
+        // older than a focus change since; without a window manager to ask, the focus is set here
+        // with the press's own time.
+        if (!X11::HasWindowManager()) XSetInputFocus(C.Dpy, E.xbutton.window, RevertToParent, E.xbutton.time);
+    }
     // The wheel's buttons, one notch a press: 4 and 5 up and down, 6 and 7 left and right.
     if (Wheel) {
         if (E.type != ButtonPress) return false;
@@ -457,8 +444,8 @@ bool Dispatch(XEvent& E) {
     if (Which == Qt::NoButton) return false;
     if (E.type == ButtonPress) Watched.Delivered |= Bit;
     if (E.type == ButtonRelease) Watched.Delivered &= ~Bit;
-    Send(Watched, E.type == ButtonPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Which, Held,
-         State);
+    Send(Window, E.type == ButtonPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Position, Global,
+         Which, Held, State);
     return false;
 }
 

@@ -75,6 +75,21 @@ unsigned long LevelZeroKeySym(unsigned Keycode) {
     return XkbKeycodeToKeysym(D, static_cast<KeyCode>(Keycode), 0, 0);
 }
 
+bool HasWindowManager() {
+    Display* D = QtDisplay();
+    if (!D) return false;
+    static const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const int Result =
+        XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data);
+    const bool Managed = Result == Success && Data && Count == 1;
+    if (Data) XFree(Data);
+    return Managed;
+}
+
 std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     Display* D = QtDisplay();
     if (!D || !Window) return std::nullopt;
@@ -82,19 +97,8 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     static const Atom Hidden = XInternAtom(D, "_NET_WM_STATE_HIDDEN", False);
     static const Atom Vertical = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     static const Atom Horizontal = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    static const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
     // Without a window manager the property is only what Qt itself wrote into it.
-    {
-        Atom Type = 0;
-        int Format = 0;
-        unsigned long Count = 0, After = 0;
-        unsigned char* Data = nullptr;
-        const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
-                                              &Format, &Count, &After, &Data);
-        const bool Managed = Result == Success && Data && Count == 1;
-        if (Data) XFree(Data);
-        if (!Managed) return std::nullopt;
-    }
+    if (!HasWindowManager()) return std::nullopt;
     Atom Type = 0;
     int Format = 0;
     unsigned long Count = 0, After = 0;
