@@ -172,13 +172,6 @@ public:
         EXPECT_LT(After.ResidentKb - Before.ResidentKb, 20 * 1024) << What << ": kB of resident memory more";
     }
 
-    // The process ends, or it idles with its memory flat; never a crash.
-    void ExpectEndsOrIdles(const char* What) {
-        if (Program->WaitExit(10s) == 0) return;
-        ASSERT_TRUE(Program->Running()) << What << ": the program ended badly\n" << Program->Log();
-        ExpectIdle(What);
-    }
-
 protected:
     void SetUp() override { XClient::TConnection::IgnoreErrors(); }
     void TearDown() override {
@@ -300,19 +293,21 @@ void ServerKilled(XPath& T) {
         << Log;
 }
 
-// Another client destroys the spinning demo's window: the program ends, or idles.
+// Another client destroys the spinning demo's window: its form is closed as by the window
+// manager's close button, and the demo ends.
 void DestroyedWhileSpinning(XPath& T) {
     T.Start();
     if (T.HasFatalFailure()) return;
     XDestroyWindow(T.Program->Dpy(), T.Main());
     XSync(T.Program->Dpy(), False);
-    T.ExpectEndsOrIdles("after its window was destroyed");
+    EXPECT_EQ(T.Program->WaitExit(20s), 0) << "the demo did not end with its window\n" << T.Program->Log();
     T.Ended = true;
 }
 
-// The same for a program whose form stays: it no longer draws into the window that went away.
+// The same for a program whose form stays: it idles, and it no longer draws into the window that
+// went away (the path shim counts the frames drawn into it).
 void DestroyedKeptFormIdles(XPath& T) {
-    T.StartView("keep");
+    T.StartView("keep", {"KADRANT_TEST_CHECK_DRAWABLE=1"});
     if (T.HasFatalFailure()) return;
     const TUsage Before = UsageOf(T.Program->Pid());
     Sleep(2s);
@@ -323,6 +318,8 @@ void DestroyedKeptFormIdles(XPath& T) {
     XSync(T.Program->Dpy(), False);
     Sleep(500ms);
     T.ExpectIdle("the kept form after its window was destroyed");
+    EXPECT_EQ(T.Program->Log().find("frame 10 drawn into a window that has gone"), std::string::npos)
+        << T.Program->Log();
     T.Ended = true;
 }
 

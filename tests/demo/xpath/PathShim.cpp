@@ -6,6 +6,11 @@
 //   BadAccess and the pointer stays with Qt; the presses are let go again at once. Each refusal
 //   is written to stderr ("path shim: pointer of 0x... left to Qt").
 // - KADRANT_TEST_SWAP_DELAY_MS=N: every presented frame takes N ms more (a slow frame).
+// - KADRANT_TEST_CHECK_DRAWABLE=1: each frame (its glClear) asks the X server whether the window
+//   that the frame draws into (the current drawable) still exists, and counts the frames drawn
+//   into one that has gone; the 1st, 10th and 100th of them are written to stderr ("path shim:
+//   frame 10 drawn into a window that has gone").
+#include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -53,4 +58,34 @@ KADRANT_HOOK void glXSwapBuffers(Display* Dpy, GLXDrawable Drawable) {
     }();
     if (Delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
     Hook::Next<glXSwapBuffers>("glXSwapBuffers")(Dpy, Drawable);
+}
+
+namespace {
+bool WindowMissing = false;
+int NoteMissing(Display*, XErrorEvent*) {
+    WindowMissing = true;
+    return 0;
+}
+}  // namespace
+
+KADRANT_HOOK void glClear(GLbitfield Mask) {
+    static const bool Check = Enabled("KADRANT_TEST_CHECK_DRAWABLE");
+    if (Check) {
+        const GLXDrawable Drawable = glXGetCurrentDrawable();
+        Display* Dpy = glXGetCurrentDisplay();
+        static Display* Own = nullptr;
+        if (!Own && Dpy) Own = XOpenDisplay(DisplayString(Dpy));
+        if (Drawable && Own) {
+            static int Frames = 0;
+            WindowMissing = false;
+            auto* Previous = XSetErrorHandler(NoteMissing);
+            XWindowAttributes Attributes;
+            XGetWindowAttributes(Own, Drawable, &Attributes);
+            XSync(Own, False);
+            XSetErrorHandler(Previous);
+            if (WindowMissing && (++Frames == 1 || Frames == 10 || Frames == 100))
+                std::fprintf(stderr, "path shim: frame %d drawn into a window that has gone\n", Frames);
+        }
+    }
+    Hook::Next<glClear>("glClear")(Mask);
 }
