@@ -19,11 +19,6 @@
 // the loop dispatches an event, after each swap and after the program's own resizes.
 #include <GL/gl.h>
 
-#include <cstdlib>
-#include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
@@ -99,24 +94,6 @@ void RenewBeforeEvents() {
     if (State.RenewFilter || !QCoreApplication::instance()) return;
     State.RenewFilter = new TRenewBeforeEvents;
     QCoreApplication::instance()->installEventFilter(State.RenewFilter);
-}
-
-// A software driver (llvmpipe) allocates each frame's command storage on the heap and frees it
-// when the frame is done. With glibc's defaults the freed top of the heap goes back to the
-// system after every frame and is faulted in again, page by page, by the next one: at
-// 3840 x 2160 some 160 page faults a frame, a tenth of its time. Up to 32 MB of free heap is
-// kept instead, once the first context exists; memory the program never used is not taken.
-// A trim threshold the user chose (MALLOC_TRIM_THRESHOLD_, GLIBC_TUNABLES) stays.
-void KeepFrameMemory() {
-#if defined(__GLIBC__)
-    static bool Done = false;
-    if (Done) return;
-    Done = true;
-    const char* Tunables = std::getenv("GLIBC_TUNABLES");
-    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || (Tunables && std::strstr(Tunables, "trim_threshold")))
-        return;
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
 }
 
 }  // namespace
@@ -222,7 +199,6 @@ HGLRC wglCreateContext(HDC DeviceContext) {
         RC->Context.setFormat(Format);
         if (!RC->Context.create()) return nullptr;
     }
-    KeepFrameMemory();
     QtBackend().RenderContexts.insert(RC.get());
     return reinterpret_cast<HGLRC>(RC.release());
 }
