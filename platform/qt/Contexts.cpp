@@ -19,7 +19,6 @@
 // the loop dispatches an event, after each swap and after the program's own resizes.
 #include <GL/gl.h>
 
-
 #include <QGuiApplication>
 #include <QOpenGLContext>
 

@@ -113,7 +113,8 @@ QSize TQtFormWindow::ClientInOuter(const QMargins& Margins) const {
 
 void TQtFormWindow::ResizeClient(const QSize& Client) {
     const qreal Ratio = devicePixelRatio();
-    const QSize Logical(std::max(1, ToLogical(Client.width(), Ratio)), std::max(1, ToLogical(Client.height(), Ratio)));
+    const QSize Logical(std::max(1, ToLogical(Client.width(), Ratio)),
+                        std::max(1, ToLogical(Client.height(), Ratio)));
     const bool Exact = Fractional(Ratio) && handle() && X11::Available();
     if (Logical == size() && (!Exact || DeviceClientSize() == Client)) return;
     if (Logical != size()) resize(Logical);

@@ -16,7 +16,11 @@
 //   gives a window's button presses to one client only, and the drag that follows to that
 //   client alone). They become the same Qt events that Qt would have made and go to the form
 //   window's translator; a window that a modal box blocks gets none (a button it held is let go).
-//   Everything else (keys, focus, crossing, exposure) stays with Qt.
+//   Everything else (keys, focus, crossing, exposure) stays with Qt. The pointer behaves as Qt's
+//   does: buttons from each event's state, moves that go nowhere dropped, activation on a press.
+// - Structure: a form window that another client destroys draws no more, and its form is closed.
+// Xlib's error handlers are the process's: this connection's errors about a window that has
+// just gone are let pass, and a connection that breaks ends the process (X11::ConnectionLost).
 //
 // X's headers come after Qt's: their macros clash with Qt's names.
 #include <QAbstractEventDispatcher>
@@ -60,6 +64,8 @@ struct TConnection {
     // Windows that went away under the program (another client destroyed them): nothing is
     // drawn into them or made current on them any more.
     std::set<Window> Gone;
+    // The window each context was last made current on.
+    std::map<void*, Window> DrawnInto;
     // The notifier of the connection's socket, and whether a drain is posted.
     QSocketNotifier* Notifier = nullptr;
     bool DrainPosted = false;
@@ -208,6 +214,7 @@ bool MakeCurrent(unsigned long WindowId, void* Context) {
     // A window that has gone has nothing to draw into: the context is made current on none, and
     // what is drawn goes nowhere.
     if (IsGone(WindowId)) return glXMakeCurrent(Dpy, None, nullptr);
+    Connection().DrawnInto[Context] = WindowId;
     return glXMakeCurrent(Dpy, WindowId, static_cast<GLXContext>(Context));
 }
 
@@ -227,6 +234,15 @@ void DestroyContext(void* Context) {
     Display* Dpy = Connection().Dpy;
     if (!Dpy || !HasGlx || !Context) return;
     if (glXGetCurrentContext() == Context) glXMakeCurrent(Dpy, None, nullptr);
+    // A context that drew into a window which then went away is not destroyed: the software
+    // driver's frames into the dead window (those drawn before its end was read here) leave
+    // its buffers for that window in a state that its destruction does not survive (glibc
+    // reports a damaged heap, in one run of ten). The context is left to the end of the process.
+    TConnection& C = Connection();
+    const auto Drawn = C.DrawnInto.find(Context);
+    const bool IntoGone = Drawn != C.DrawnInto.end() && IsGone(Drawn->second);
+    if (Drawn != C.DrawnInto.end()) C.DrawnInto.erase(Drawn);
+    if (IntoGone) return;
     glXDestroyContext(Dpy, static_cast<GLXContext>(Context));
 }
 
@@ -402,7 +418,8 @@ bool Dispatch(XEvent& E) {
     const qreal Ratio = Window->devicePixelRatio();
     const QPointF Position(X / Ratio, Y / Ratio), Global(RootX / Ratio, RootY / Ratio);
     // A move that goes nowhere and changes no button says nothing new.
-    if (Move && C.HasLast && RootX == C.LastRootX && RootY == C.LastRootY && Held == C.LastButtons) return false;
+    if (Move && C.HasLast && RootX == C.LastRootX && RootY == C.LastRootY && Held == C.LastButtons)
+        return false;
     C.HasLast = true;
     C.LastRootX = RootX;
     C.LastRootY = RootY;
@@ -444,8 +461,8 @@ bool Dispatch(XEvent& E) {
     if (Which == Qt::NoButton) return false;
     if (E.type == ButtonPress) Watched.Delivered |= Bit;
     if (E.type == ButtonRelease) Watched.Delivered &= ~Bit;
-    Send(Window, E.type == ButtonPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Position, Global,
-         Which, Held, State);
+    Send(Window, E.type == ButtonPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Position,
+         Global, Which, Held, State);
     return false;
 }
 

@@ -55,8 +55,8 @@ void ConnectionLost() {
     if (Slash != std::string::npos) Name.erase(0, Slash + 1);
     const char* Display = std::getenv("DISPLAY");
     const std::string Line = (Name.empty() ? std::string("kadrant") : Name) +
-                             ": the connection to the X server" + (Display ? std::string(" ") + Display : "") +
-                             " was lost\n";
+                             ": the connection to the X server" +
+                             (Display ? std::string(" ") + Display : "") + " was lost\n";
     ssize_t Written = ::write(2, Line.data(), Line.size());
     (void)Written;
     ::_exit(1);
@@ -83,8 +83,8 @@ bool HasWindowManager() {
     int Format = 0;
     unsigned long Count = 0, After = 0;
     unsigned char* Data = nullptr;
-    const int Result =
-        XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data);
+    const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
+                                          &Format, &Count, &After, &Data);
     const bool Managed = Result == Success && Data && Count == 1;
     if (Data) XFree(Data);
     return Managed;

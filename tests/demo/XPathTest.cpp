@@ -80,8 +80,8 @@ public:
                 dup2(Null, 1);
                 dup2(Null, 2);
             }
-            execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(Pipe[1]);
@@ -268,7 +268,8 @@ void EscDuringSlowDrag(XPath& T) {
     const auto Esc = std::chrono::steady_clock::now();
     P.Key(XK_Escape);
     const int Code = P.WaitExit(14s);
-    const auto Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Esc);
+    const auto Took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Esc);
     Moving = false;
     Mover.join();
     P.Release(1);
@@ -491,8 +492,9 @@ TEST_P(XPath, Case) {
     std::get<0>(GetParam()).Run(*this);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, XPath, ::testing::Combine(::testing::ValuesIn(Cases),
-                                                          ::testing::Values(TPath::Own, TPath::Qt)),
+INSTANTIATE_TEST_SUITE_P(Table, XPath,
+                         ::testing::Combine(::testing::ValuesIn(Cases),
+                                            ::testing::Values(TPath::Own, TPath::Qt)),
                          [](const ::testing::TestParamInfo<std::tuple<TCase, TPath>>& Info) {
                              return std::string(std::get<0>(Info.param).Name) +
                                     (std::get<1>(Info.param) == TPath::Own ? "_OwnPath" : "_QtPath");
