@@ -145,13 +145,11 @@ public:
     }
     Window Main() { return Program->WaitMainWindow(); }
 
-    // A frame with the committed camera: a key without a binding renders one (the demo).
     TCamera Redraw() {
         const unsigned long long Before = Program->Camera().Frames;
-        Program->Focus();
-        Program->Key(XK_q);
-        EXPECT_TRUE(Program->WaitFrames(Before + 1));
-        return Program->WaitQuiet();
+        const TCamera After = Demo::Redraw(*Program);
+        EXPECT_GT(After.Frames, Before) << "no frame after a key";
+        return After;
     }
 
     // Ends the program with Esc; true when it ended with 0 within the time.
@@ -194,21 +192,28 @@ public:
     bool Ended = false;
 };
 
+// Stops the free rotation, presses the left button at (300, 200) and moves right in Steps steps
+// of 10 pixels, Pause apart; returns the camera at rest before the press.
+TCamera StopAndDragRight(XPath& T, int Steps, std::chrono::milliseconds Pause) {
+    TDemo& P = *T.Program;
+    const TCamera Start = Stop(P);
+    P.MoveTo(300, 200);
+    Sleep(50ms);
+    P.Press(1);
+    for (int I = 1; I <= Steps; ++I) {
+        P.MoveTo(300 + 10 * I, 200);
+        Sleep(Pause);
+    }
+    return Start;
+}
+
 // Left drag in progress, then the window goes away (Away) and comes back (Back) while the
 // button is let go elsewhere; a move with no button held then turns nothing.
 void DragThenAway(XPath& T, const std::string& Away, const std::string& Back) {
     T.Start();
     if (T.HasFatalFailure()) return;
     TDemo& P = *T.Program;
-    Stop(P);
-    const TCamera Start = P.WaitQuiet();
-    P.MoveTo(300, 200);
-    Sleep(50ms);
-    P.Press(1);
-    for (int I = 1; I <= 10; ++I) {
-        P.MoveTo(300 + 10 * I, 200);
-        Sleep(10ms);
-    }
+    const TCamera Start = StopAndDragRight(T, 10, 10ms);
     const TCamera During = P.WaitQuiet();
     ASSERT_NEAR(During.Phi - Start.Phi, 20, 1e-3) << "the drag turns";
     // Found once: an unmapped window is not looked for.
@@ -345,14 +350,7 @@ void ZeroMoveThenRelease(XPath& T) {
     T.Start();
     if (T.HasFatalFailure()) return;
     TDemo& P = *T.Program;
-    Stop(P);
-    P.MoveTo(300, 200);
-    Sleep(50ms);
-    P.Press(1);
-    for (int I = 1; I <= 5; ++I) {
-        P.MoveTo(300 + 10 * I, 200);
-        Sleep(30ms);
-    }
+    StopAndDragRight(T, 5, 30ms);
     P.MoveTo(350, 200);
     Sleep(100ms);
     P.Release(1);
