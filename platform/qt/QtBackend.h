@@ -92,8 +92,6 @@ public:
     void ExpectOwnState(TWindowState State) { FOwnState = State; }
     // Qt reports a new window state.
     void StateChanged(TWindowState State);
-    // Another client destroyed the window: the form is closed as by the window manager.
-    void Destroyed() { Deliver(WM_CLOSE, 0, 0); }
 
     TWindowState State() const { return FState; }
     int ClientWidth() const { return FClientWidth; }
@@ -146,8 +144,6 @@ public:
     QMargins Margins() const;
 
     TDeviceContext* DeviceContext();
-    // Another client destroyed the native window (X11Connection.cpp).
-    void Destroyed() { FTranslator.Destroyed(); }
 
     static TQtFormWindow* FromHandle(HWND Window) {
         return Window ? static_cast<TQtFormWindow*>(TFormWindow::FromHandle(Window)) : nullptr;

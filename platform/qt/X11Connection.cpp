@@ -18,7 +18,7 @@
 //   window's translator; a window that a modal box blocks gets none (a button it held is let go).
 //   Everything else (keys, focus, crossing, exposure) stays with Qt. The pointer behaves as Qt's
 //   does: buttons from each event's state, moves that go nowhere dropped, activation on a press.
-// - Structure: a form window that another client destroys draws no more, and its form is closed.
+// - Structure: a form window that another client destroys draws no more.
 // Xlib's error handlers are the process's: this connection's errors about a window that has
 // just gone are let pass, and a connection that breaks ends the process (X11::ConnectionLost).
 //
@@ -124,6 +124,8 @@ Display* Open() {
     return Dpy;
 }
 
+void PostDrain();
+
 bool IsGone(unsigned long WindowId) {
     return Connection().Gone.count(WindowId) != 0;
 }
@@ -227,7 +229,12 @@ void* CurrentContext() {
 }
 
 void Swap(unsigned long WindowId) {
-    if (Display* Dpy = Connection().Dpy; Dpy && HasGlx && !IsGone(WindowId)) glXSwapBuffers(Dpy, WindowId);
+    Display* Dpy = Connection().Dpy;
+    if (!Dpy || !HasGlx || IsGone(WindowId)) return;
+    glXSwapBuffers(Dpy, WindowId);
+    // What Xlib read while the swap waited for the server leaves the socket empty; a loop that
+    // never sleeps (frame after frame) would leave it unread.
+    if (XEventsQueued(Dpy, QueuedAlready) > 0) PostDrain();
 }
 
 void DestroyContext(void* Context) {
@@ -366,8 +373,10 @@ void Unmapped(Window W) {
     C.SideHeld = 0;
 }
 
-// A form window that another client destroyed: nothing is drawn into it any more, and the form
-// is closed, as the window manager's close button would close it.
+// A form window that another client destroyed: nothing is drawn into it any more; the program
+// idles. (Closing its form was tried: the software driver's frames drawn into the dead window
+// before its end was read here damage the heap often enough that the close, the first code to
+// use the heap much after it, then aborted in glibc's checks.)
 void WindowGone(Window W) {
     TConnection& C = Connection();
     const auto Found = C.Windows.find(W);
@@ -381,8 +390,6 @@ void WindowGone(Window W) {
     C.Gone.insert(W);
     C.Windows.erase(Found);
     if (glXGetCurrentDrawable() == W) glXMakeCurrent(C.Dpy, None, nullptr);
-    QMetaObject::invokeMethod(
-        Form, [Form] { Form->Destroyed(); }, Qt::QueuedConnection);
 }
 
 // Delivers one event of the connection; true when it was a move or a wheel step, which draw.

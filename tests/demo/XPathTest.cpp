@@ -299,19 +299,21 @@ void ServerKilled(XPath& T) {
         << Log;
 }
 
-// Another client destroys the spinning demo's window: its form is closed as by the window
-// manager's close button, and the demo ends.
+// Another client destroys the spinning demo's window: the demo draws no more and idles, its
+// memory flat (the path shim counts the frames drawn into the window that went away).
 void DestroyedWhileSpinning(XPath& T) {
-    T.Start();
+    T.Start(With({"KADRANT_TEST_CHECK_DRAWABLE=1"}));
     if (T.HasFatalFailure()) return;
     XDestroyWindow(T.Program->Dpy(), T.Main());
     XSync(T.Program->Dpy(), False);
-    EXPECT_EQ(T.Program->WaitExit(20s), 0) << "the demo did not end with its window\n" << T.Program->Log();
+    Sleep(500ms);
+    T.ExpectIdle("the demo after its window was destroyed");
+    EXPECT_EQ(T.Program->Log().find("frame 10 drawn into a window that has gone"), std::string::npos)
+        << T.Program->Log();
     T.Ended = true;
 }
 
-// The same for a program whose form stays: it idles, and it no longer draws into the window that
-// went away (the path shim counts the frames drawn into it).
+// The same for a program whose frames are heavy and whose form refuses to close: it idles too.
 void DestroyedKeptFormIdles(XPath& T) {
     T.StartView("keep", {"KADRANT_TEST_CHECK_DRAWABLE=1"});
     if (T.HasFatalFailure()) return;
