@@ -420,10 +420,11 @@ void TKadrant::ObsluzMysz(const TMessage& Message) {
 
     switch (Message.Msg) {
         case WM_MOUSEMOVE: {
-            // A word beyond the screen is a negative coordinate (the pointer left the client area
-            // to the left or the top while the button was held).
-            if (x > Screen->Width()) x -= 65536;
-            if (y > Screen->Height()) y -= 65536;
+            // A word beyond the screen with its sign bit set is a negative coordinate (the pointer
+            // left the client area to the left or the top while the button was held); one below
+            // 32768 is a real one, of a window that reaches past the screen's edge.
+            if (x > Screen->Width() && x > 0x7FFF) x -= 65536;
+            if (y > Screen->Height() && y > 0x7FFF) y -= 65536;
             const double dx = Piksele96(x - FMyszX), dy = Piksele96(y - FMyszY);
             if (Message.WParam == MK_LBUTTON) {
                 FKameraDPhi = static_cast<float>(dx / 5.0);

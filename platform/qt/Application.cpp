@@ -130,6 +130,15 @@ void Initialize(int& Argc, char** Argv) {
     State.Application = new QApplication(State.ToolkitArgc, State.ToolkitArgv);
     // The program decides when it ends (the main form's close), not Qt.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // When the X server goes away, Qt ends the process with exit(1), from its reading thread,
+    // while the program's thread goes on; exit's handlers would then destroy the forms and their
+    // contexts under it, after Qt's own objects. The process ends at once instead, with a line
+    // that says why. On any other exit, Qt's contexts are let alone from here on.
+    X11::NoteConnection();
+    std::atexit([] {
+        if (X11::ConnectionBroken()) X11::ConnectionLost();
+        QtBackend().Exiting = true;
+    });
     // The program's icon, when it carries one, is every window's icon.
     if (QFile::exists(QStringLiteral(":/icons/MAINICON")))
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON")));

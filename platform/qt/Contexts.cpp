@@ -19,12 +19,6 @@
 // the loop dispatches an event, after each swap and after the program's own resizes.
 #include <GL/gl.h>
 
-#include <cstdlib>
-#include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <QGuiApplication>
 #include <QOpenGLContext>
 
@@ -54,6 +48,11 @@ TRenderContext* Valid(HGLRC Context) {
 
 constexpr int OnlyFormat = 1;
 
+// Qt's current context; none once the process is ending, when Qt's thread storage may be gone.
+QOpenGLContext* QtCurrentContext() {
+    return QtBackend().Exiting ? nullptr : QOpenGLContext::currentContext();
+}
+
 // Only Wayland puts the frames through a buffer that makeCurrent sets up; on X the context stays
 // as wglMakeCurrent left it.
 bool FramesNeedMakeCurrent() {
@@ -66,7 +65,7 @@ bool FramesNeedMakeCurrent() {
 void RenewCurrentContext() {
     TQtBackendState& State = QtBackend();
     if (State.RenewingContext) return;
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (!Current || !Current->surface() || Current->surface()->surfaceClass() != QSurface::Window) return;
     auto* Window = static_cast<QWindow*>(Current->surface());
     if (!Window->handle()) return;
@@ -98,30 +97,12 @@ void RenewBeforeEvents() {
     QCoreApplication::instance()->installEventFilter(State.RenewFilter);
 }
 
-// A software driver (llvmpipe) allocates each frame's command storage on the heap and frees it
-// when the frame is done. With glibc's defaults the freed top of the heap goes back to the
-// system after every frame and is faulted in again, page by page, by the next one: at
-// 3840 x 2160 some 160 page faults a frame, a tenth of its time. Up to 32 MB of free heap is
-// kept instead, once the first context exists; memory the program never used is not taken.
-// A trim threshold the user chose (MALLOC_TRIM_THRESHOLD_, GLIBC_TUNABLES) stays.
-void KeepFrameMemory() {
-#if defined(__GLIBC__)
-    static bool Done = false;
-    if (Done) return;
-    Done = true;
-    const char* Tunables = std::getenv("GLIBC_TUNABLES");
-    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || (Tunables && std::strstr(Tunables, "trim_threshold")))
-        return;
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-#endif
-}
-
 }  // namespace
 
 inline namespace KadrantInternal {
 void RenewContextAfterResize(TQtFormWindow* Window) {
     if (!FramesNeedMakeCurrent()) return;
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (Current && Current->surface() == Window) RenewCurrentContext();
 }
 
@@ -156,7 +137,7 @@ void ForgetDeviceContext(TDeviceContext* DeviceContext) {
         Glx::DoneCurrent();
         State.CurrentGlxWindow = nullptr;
     }
-    QOpenGLContext* Current = QOpenGLContext::currentContext();
+    QOpenGLContext* Current = QtCurrentContext();
     if (Current && Current->surface() == DeviceContext->Window) Current->doneCurrent();
     State.DeviceContexts.erase(DeviceContext);
 }
@@ -221,7 +202,6 @@ HGLRC wglCreateContext(HDC DeviceContext) {
         RC->Context.setFormat(Format);
         if (!RC->Context.create()) return nullptr;
     }
-    KeepFrameMemory();
     QtBackend().RenderContexts.insert(RC.get());
     return reinterpret_cast<HGLRC>(RC.release());
 }
@@ -233,7 +213,7 @@ BOOL wglMakeCurrent(HDC DeviceContext, HGLRC Context) {
             Glx::DoneCurrent();
             State.CurrentGlxWindow = nullptr;
         }
-        if (QOpenGLContext* Current = QOpenGLContext::currentContext()) Current->doneCurrent();
+        if (QOpenGLContext* Current = QtCurrentContext()) Current->doneCurrent();
         return TRUE;
     }
     TRenderContext* RC = Valid(Context);
@@ -269,13 +249,15 @@ BOOL wglDeleteContext(HGLRC Context) {
     if (RC->Glx) {
         if (Glx::CurrentContext() == RC->Glx) State.CurrentGlxWindow = nullptr;
         Glx::DestroyContext(RC->Glx);
-    } else if (QOpenGLContext::currentContext() == &RC->Context) {
+    } else if (QtCurrentContext() == &RC->Context) {
         RC->Context.doneCurrent();
     }
     for (TDeviceContext* DC : State.DeviceContexts)
         if (DC->Context == RC) DC->Context = nullptr;
     State.RenderContexts.erase(RC);
-    delete RC;
+    // Once the process is ending a QOpenGLContext is not destroyed: its destructor asks Qt for
+    // the current context.
+    if (!State.Exiting) delete RC;
     return TRUE;
 }
 
@@ -318,12 +300,12 @@ BOOL SwapBuffers(HDC DeviceContext) {
         Glx::Swap(DC->Window->winId());
         return TRUE;
     }
-    QOpenGLContext* Context = QOpenGLContext::currentContext();
+    QOpenGLContext* Context = QtCurrentContext();
     if (!Context || Context->surface() != DC->Window) Context = DC->Context ? &DC->Context->Context : nullptr;
     if (!Context) return FALSE;
     // A window that is not on screen has nothing to present to (and Qt would warn).
     if (!DC->Window->isExposed()) {
-        if (QOpenGLContext::currentContext() == Context) glFlush();
+        if (QtCurrentContext() == Context) glFlush();
         return TRUE;
     }
     Context->swapBuffers(DC->Window);

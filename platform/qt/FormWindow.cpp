@@ -12,6 +12,13 @@
 #include "qt/QtBackend.h"
 
 namespace {
+// At a fractional scale factor a logical size is the device size rounded: 640 device pixels
+// at 1.5 are 426.7 logical, which Qt makes 427 and then 641 again. There the X server's word
+// is taken for the size, and the window is given its device size directly.
+bool Fractional(qreal Ratio) {
+    return Ratio != std::floor(Ratio);
+}
+
 TWindowState FromQt(Qt::WindowState State) {
     if (State & Qt::WindowMinimized) return TWindowState::Minimized;
     if (State & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::Maximized;
@@ -46,6 +53,7 @@ void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiS
     // reports its margins.
     resize(std::max(1, ToLogical(FOuterWidth, Ratio)), std::max(1, ToLogical(FOuterHeight, Ratio)));
     create();
+    if (Fractional(Ratio)) X11::ResizeWindow(winId(), FOuterWidth, FOuterHeight);
     Pointer::Take(this);
     FTranslator.Created();
 }
@@ -56,6 +64,8 @@ void TQtFormWindow::SetCaption(const AnsiString& Caption) {
 
 QSize TQtFormWindow::DeviceClientSize() const {
     const qreal Ratio = devicePixelRatio();
+    int Width = 0, Height = 0;
+    if (Fractional(Ratio) && handle() && X11::WindowSize(winId(), Width, Height)) return QSize(Width, Height);
     return QSize(ToDevice(width(), Ratio), ToDevice(height(), Ratio));
 }
 
@@ -98,20 +108,24 @@ QPoint TQtFormWindow::OuterPosition() const {
 
 QSize TQtFormWindow::ClientInOuter(const QMargins& Margins) const {
     const qreal Ratio = devicePixelRatio();
-    return QSize(std::max(1, ToLogical(FOuterWidth, Ratio) - Margins.left() - Margins.right()),
-                 std::max(1, ToLogical(FOuterHeight, Ratio) - Margins.top() - Margins.bottom()));
+    return QSize(std::max(1, FOuterWidth - ToDevice(Margins.left() + Margins.right(), Ratio)),
+                 std::max(1, FOuterHeight - ToDevice(Margins.top() + Margins.bottom(), Ratio)));
 }
 
 void TQtFormWindow::ResizeClient(const QSize& Client) {
-    if (Client == size()) return;
-    resize(Client);
+    const qreal Ratio = devicePixelRatio();
+    const QSize Logical(std::max(1, ToLogical(Client.width(), Ratio)),
+                        std::max(1, ToLogical(Client.height(), Ratio)));
+    const bool Exact = Fractional(Ratio) && handle() && X11::Available();
+    if (Logical == size() && (!Exact || DeviceClientSize() == Client)) return;
+    if (Logical != size()) resize(Logical);
+    if (Exact) X11::ResizeWindow(winId(), Client.width(), Client.height());
     RenewContextAfterResize(this);
     FTranslator.OwnResize();
 }
 
 void TQtFormWindow::SetClientSize(int Width, int Height) {
-    const qreal Ratio = devicePixelRatio();
-    ResizeClient(QSize(std::max(1, ToLogical(Width, Ratio)), std::max(1, ToLogical(Height, Ratio))));
+    ResizeClient(QSize(std::max(1, Width), std::max(1, Height)));
 }
 
 void TQtFormWindow::FitFrameOnce() {

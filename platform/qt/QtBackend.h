@@ -55,6 +55,9 @@ struct TQtBackendState {
     // window before events are dispatched, and whether that is being done now.
     QObject* RenewFilter = nullptr;
     bool RenewingContext = false;
+    // The process is ending (exit has begun): Qt's objects may be gone, and nothing of Qt's
+    // contexts is asked for any more.
+    bool Exiting = false;
 
     // Boxes.cpp: the boxes that are open, the innermost last.
     std::vector<QMessageBox*> OpenBoxes;
@@ -154,9 +157,11 @@ protected:
 private:
     // The outer frame's position that the form asked for, logical pixels.
     QPoint OuterPosition() const;
-    // The client size that fills the outer size the form asked for within these margins.
+    // The client size that fills the outer size the form asked for within these margins, device
+    // pixels.
     QSize ClientInOuter(const QMargins& Margins) const;
-    // Resizes the client as the program's own resize (WM_SIZE at once) if it changes.
+    // Resizes the client (device pixels) as the program's own resize (WM_SIZE at once) if it
+    // changes.
     void ResizeClient(const QSize& Client);
     // After a restore from the minimised state: maps the window again while the window manager
     // keeps it iconic, for at most TriesLeft tenths of a second (see FormWindow.cpp).
@@ -188,16 +193,29 @@ WORD VirtualKeyOf(const QKeyEvent* Event);
 namespace X11 {
 // Qt's own X connection (Xlib's Display); null when not on xcb.
 _XDisplay* QtDisplay();
+// Notes Qt's connection, once Qt is up, for ConnectionBroken.
+void NoteConnection();
+// Whether Qt's connection to the X server has broken (the server went away).
+bool ConnectionBroken();
+// The X server went away: says so on stderr and ends the process with status 1, at once (the
+// windows, contexts and Qt's own objects are past saving, and nothing is destroyed).
+[[noreturn]] void ConnectionLost();
 bool Available();
 // Whether an X server can be reached at that display name (before Qt is up).
 bool CanOpenDisplay(const char* Name);
 // The keysym at level 0 of group 0 of the keycode: the unshifted meaning of the physical key.
 unsigned long LevelZeroKeySym(unsigned Keycode);
+// Whether a window manager runs (one that says so, _NET_SUPPORTING_WM_CHECK).
+bool HasWindowManager();
 // The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
 std::optional<TWindowState> WindowManagerState(unsigned long Window);
 // Whether the window manager keeps the window iconic and it is off the screen; such a window is
 // mapped again, which asks the window manager to restore it (ICCCM).
 bool MapIfIconic(unsigned long Window);
+// The window's size as the X server has it, device pixels; false when it cannot be told.
+bool WindowSize(unsigned long Window, int& Width, int& Height);
+// Gives the window that size (through Qt's connection, after Qt's own requests).
+void ResizeWindow(unsigned long Window, int Width, int Height);
 // The frame the window manager put around the window (_NET_FRAME_EXTENTS: left, right, top,
 // bottom, in device pixels); false when it has told none.
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);

@@ -3,6 +3,11 @@
 // connection is used once Qt is up. X's headers come last: their macros clash with Qt's names.
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "qt/QtBackend.h"
 
@@ -24,6 +29,40 @@ bool Available() {
     return QtDisplay() != nullptr;
 }
 
+namespace {
+// Qt's xcb connection and libxcb's check of it (libxcb is Qt's, loaded with its platform).
+void* QtConnection = nullptr;
+using THasError = int (*)(void*);
+THasError HasError = nullptr;
+}  // namespace
+
+void NoteConnection() {
+    auto* App = qGuiApp;
+    auto* X = App ? App->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!X) return;
+    QtConnection = X->connection();
+    HasError = reinterpret_cast<THasError>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+}
+
+bool ConnectionBroken() {
+    // Once the toolkit is shut down its connection is closed (and freed).
+    return QtBackend().Application && QtConnection && HasError && HasError(QtConnection) != 0;
+}
+
+void ConnectionLost() {
+    // Written at once, with nothing that could wait for a lock another thread holds.
+    std::string Name = QtBackend().ProgramName;
+    const auto Slash = Name.find_last_of('/');
+    if (Slash != std::string::npos) Name.erase(0, Slash + 1);
+    const char* Display = std::getenv("DISPLAY");
+    const std::string Line = (Name.empty() ? std::string("kadrant") : Name) +
+                             ": the connection to the X server" +
+                             (Display ? std::string(" ") + Display : "") + " was lost\n";
+    ssize_t Written = ::write(2, Line.data(), Line.size());
+    (void)Written;
+    ::_exit(1);
+}
+
 bool CanOpenDisplay(const char* Name) {
     Display* D = XOpenDisplay(Name);
     if (!D) return false;
@@ -37,6 +76,21 @@ unsigned long LevelZeroKeySym(unsigned Keycode) {
     return XkbKeycodeToKeysym(D, static_cast<KeyCode>(Keycode), 0, 0);
 }
 
+bool HasWindowManager() {
+    Display* D = QtDisplay();
+    if (!D) return false;
+    static const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom Type = 0;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
+                                          &Format, &Count, &After, &Data);
+    const bool Managed = Result == Success && Data && Count == 1;
+    if (Data) XFree(Data);
+    return Managed;
+}
+
 std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     Display* D = QtDisplay();
     if (!D || !Window) return std::nullopt;
@@ -44,19 +98,8 @@ std::optional<TWindowState> WindowManagerState(unsigned long Window) {
     static const Atom Hidden = XInternAtom(D, "_NET_WM_STATE_HIDDEN", False);
     static const Atom Vertical = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     static const Atom Horizontal = XInternAtom(D, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    static const Atom Check = XInternAtom(D, "_NET_SUPPORTING_WM_CHECK", False);
     // Without a window manager the property is only what Qt itself wrote into it.
-    {
-        Atom Type = 0;
-        int Format = 0;
-        unsigned long Count = 0, After = 0;
-        unsigned char* Data = nullptr;
-        const int Result = XGetWindowProperty(D, DefaultRootWindow(D), Check, 0, 1, False, XA_WINDOW, &Type,
-                                              &Format, &Count, &After, &Data);
-        const bool Managed = Result == Success && Data && Count == 1;
-        if (Data) XFree(Data);
-        if (!Managed) return std::nullopt;
-    }
+    if (!HasWindowManager()) return std::nullopt;
     Atom Type = 0;
     int Format = 0;
     unsigned long Count = 0, After = 0;
@@ -89,6 +132,22 @@ bool MapIfIconic(unsigned long Window) {
         XFlush(D);
     }
     return true;
+}
+
+bool WindowSize(unsigned long Window, int& Width, int& Height) {
+    Display* D = QtDisplay();
+    XWindowAttributes Attributes{};
+    if (!D || !Window || !XGetWindowAttributes(D, Window, &Attributes)) return false;
+    Width = Attributes.width;
+    Height = Attributes.height;
+    return true;
+}
+
+void ResizeWindow(unsigned long Window, int Width, int Height) {
+    Display* D = QtDisplay();
+    if (!D || !Window) return;
+    XResizeWindow(D, Window, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    XFlush(D);
 }
 
 bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom) {

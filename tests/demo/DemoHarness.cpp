@@ -359,6 +359,14 @@ TCamera Stop(TDemo& Program) {
     return Program.WaitQuiet();
 }
 
+TCamera Redraw(TDemo& Program) {
+    const unsigned long long Before = Program.Camera().Frames;
+    Program.Focus();
+    Program.Key(XK_q);
+    if (!Program.WaitFrames(Before + 1)) std::fprintf(stderr, "Redraw: no frame after a key\n");
+    return Program.WaitQuiet();
+}
+
 double AngleTo(double From, double To) {
     double D = std::fmod(To - From, 360.0);
     if (D < -180) D += 360;

@@ -140,6 +140,9 @@ TCamera Stop(TDemo& Program);
 // ended by a click so that no free rotation follows; returns the camera of the last frame.
 TCamera TurnTo(TDemo& Program, double Phi, double Theta);
 
+// A frame with the committed camera (a key without a binding renders one); returns its camera.
+TCamera Redraw(TDemo& Program);
+
 // An angle's difference to a target, folded into [-180, 180).
 double AngleTo(double From, double To);
 

@@ -32,10 +32,9 @@ protected:
     // A frame with the committed camera: a key without a binding renders one.
     TCamera Redraw() {
         const unsigned long long Before = Program->Camera().Frames;
-        Program->Focus();
-        Program->Key(XK_q);
-        EXPECT_TRUE(Program->WaitFrames(Before + 1));
-        return Program->WaitQuiet();
+        const TCamera After = Demo::Redraw(*Program);
+        EXPECT_GT(After.Frames, Before);
+        return After;
     }
 };
 

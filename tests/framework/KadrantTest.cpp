@@ -857,15 +857,27 @@ TEST_F(KadrantForm, DragSignsScalesAndTheButtonStatesThatCount) {
     }
 }
 
-TEST_F(KadrantForm, UnwrapComparesWithTheScreenSize) {
+// A word beyond the screen's size is a negative coordinate only when its sign bit is set: a
+// window that hangs off the left or top edge has real client coordinates beyond the screen's
+// size under the pointer.
+TEST_F(KadrantForm, UnwrapTakesOnlyWordsWithTheSignBitAsNegative) {
     const int ScreenW = Screen->Width(), ScreenH = Screen->Height();
     Press(true, 0, 0);
     Move(MK_LBUTTON, ScreenW, ScreenH);
     EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(ScreenW / 5.0));
     EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(ScreenH / 5.0));
     Move(MK_LBUTTON, ScreenW + 1, ScreenH + 1);
-    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((ScreenW + 1 - 65536) / 5.0));
-    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((ScreenH + 1 - 65536) / 5.0));
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((ScreenW + 1) / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((ScreenH + 1) / 5.0));
+    Move(MK_LBUTTON, 32767, 32767);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(32767 / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(32767 / 5.0));
+    Move(MK_LBUTTON, 32768, 32768);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>((32768 - 65536) / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>((32768 - 65536) / 5.0));
+    Move(MK_LBUTTON, 65535, 65534);
+    EXPECT_EQ(A::KameraDPhi(*Form), static_cast<float>(-1 / 5.0));
+    EXPECT_EQ(A::KameraDTheta(*Form), static_cast<float>(-2 / 5.0));
 }
 
 TEST_F(KadrantForm, DragsMeasureFromTheAnchorAndModifiersFreezeThem) {
