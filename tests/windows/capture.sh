@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drags that leave the window, on the real window system, one table for every backend: the view
-# kadrant_capture (tests/windows/capture), whose caption reads out its camera at every mouse
+# kadrant_capture (tests/harness/capture), whose caption reads out its camera at every mouse
 # event and its speeds at every tick of free rotation, driven by real X input (xdotool, XTest).
 # Each case presses a button in the middle of the client area and drags out past its top-left
 # corner:

@@ -2,7 +2,7 @@
 # The programs' per-monitor DPI awareness under Wine, at 96 DPI and at 144 DPI (the Wine prefix's
 # LogPixels), each in a fresh prefix of its own (scripts/test-windows.sh runs this in an X server
 # large enough for the demo's window at 144 DPI):
-#   - the fixed-camera frame program (tests/windows/frame) made from its form file (420 x 340,
+#   - the fixed-camera frame program (tests/harness/frame) made from its form file (420 x 340,
 #     96-DPI values) is 630 x 510 at 144 DPI, and the frame it draws at its client size is, byte
 #     for byte, the frame the 96-DPI run draws at that size: the same scene at the real pixels;
 #   - the demo's window at 144 DPI is its form's 870 x 500 at (193, 169) scaled by 1.5, and its
@@ -41,7 +41,7 @@ client_of() {
 }
 
 # The frame program, at 144 DPI from its form file, at 96 DPI at the same client size.
-frame_exe=$build/tests/windows/frame/kadrant_frame.exe
+frame_exe=$build/tests/harness/frame/kadrant_frame.exe
 use_prefix 144
 sizes=$(cd "$work" && KADRANT_FRAME_CLIENT=form timeout 120 wine "$frame_exe" frame-144.ppm) ||
   fail "the frame program at 144 DPI failed: $sizes"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The fixed-camera frame (tests/windows/frame) from the Windows build under Wine and from the
+# The fixed-camera frame (tests/harness/frame) from the Windows build under Wine and from the
 # Linux build, in the same X server: both draw on the same Mesa (llvmpipe), so the two pictures
 # must be the same byte for byte. The Windows run also shows the captions of a box and of its
 # form, in Polish, as the X server has them. On a difference the number of differing pixels is told and

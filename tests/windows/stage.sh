@@ -33,7 +33,7 @@ echo "-- fresh Wine prefix in $((SECONDS - start)) s ($arch)"
 
 ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
 bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
-bash "$here/capture.sh" wine "$build/tests/windows/capture/kadrant_capture.exe" || { status=1; failed+=("drags leaving the window"); }
+bash "$here/capture.sh" wine "$build/tests/harness/capture/kadrant_capture.exe" || { status=1; failed+=("drags leaving the window"); }
 bash "$here/../twoviews/twoviews.sh" wine "$build/examples/twoviews/dwawidoki.exe" || { status=1; failed+=("two views"); }
 rm -f "$build"/kadrant-*-win*.zip
 if cmake --build "$build" --target package >/dev/null; then
@@ -48,8 +48,8 @@ fi
 # where the room's walls leave the view a few millionths apart, and one pixel of this frame
 # comes out one level apart: a few such pixels are let through there, nothing more.
 if [ "$arch" = x86_64 ]; then allowed=0; else allowed=4; fi
-bash "$here/same-frame.sh" "$build/tests/windows/frame/kadrant_frame.exe" \
-  "$linux_build/tests/windows/frame/kadrant_frame" "$allowed" || { status=1; failed+=("same frame"); }
+bash "$here/same-frame.sh" "$build/tests/harness/frame/kadrant_frame.exe" \
+  "$linux_build/tests/harness/frame/kadrant_frame" "$allowed" || { status=1; failed+=("same frame"); }
 
 wineserver -k 2>/dev/null
 [ ${#failed[@]} -eq 0 ] || echo "test-windows ($arch): failed: ${failed[*]}" >&2
