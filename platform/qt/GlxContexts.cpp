@@ -35,7 +35,8 @@ Display* GlxDisplay() {
                    (Major > 1 || Minor >= 3);
         const char* Extensions = C.HasGlx ? glXQueryExtensionsString(Dpy, DefaultScreen(Dpy)) : nullptr;
         if (Extensions && std::strstr(Extensions, "GLX_ARB_create_context_profile"))
-            C.CreateContextAttribs = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB"));
+            C.CreateContextAttribs =
+                glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB"));
     }
     return C.HasGlx ? C.Dpy : nullptr;
 }
@@ -86,7 +87,8 @@ GLXFBConfig ConfigOfWindow(Display* Dpy, TQtFormWindow* FormWindow) {
     const Window W = FormWindow->winId();
     XWindowAttributes Attributes{};
     if (!W || !XGetWindowAttributes(Dpy, W, &Attributes) || !Attributes.visual) return nullptr;
-    return ConfigOfVisual(Dpy, XScreenNumberOfScreen(Attributes.screen), XVisualIDFromVisual(Attributes.visual));
+    return ConfigOfVisual(Dpy, XScreenNumberOfScreen(Attributes.screen),
+                          XVisualIDFromVisual(Attributes.visual));
 }
 
 class TGlxContext final : public TRenderContext {
@@ -113,9 +115,7 @@ public:
         return glXMakeCurrent(FDpy, W, FContext);
     }
 
-    void Release() override {
-        glXMakeCurrent(FDpy, None, nullptr);
-    }
+    void Release() override { glXMakeCurrent(FDpy, None, nullptr); }
 
     void Swap(TQtFormWindow* Window) override {
         const ::Window W = Window->winId();
@@ -191,7 +191,8 @@ const TContextKind& Kind() {
 }
 
 void DrawNoMoreInto(unsigned long Window) {
-    if (GlxDisplay() && glXGetCurrentDrawable() == Window) glXMakeCurrent(QtBackend().Connection.Dpy, None, nullptr);
+    if (GlxDisplay() && glXGetCurrentDrawable() == Window)
+        glXMakeCurrent(QtBackend().Connection.Dpy, None, nullptr);
 }
 
 }  // namespace Glx
