@@ -21,7 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "qt/QtBackend.h"
+#include "qt/X11.h"
 
 inline namespace KadrantInternal {
 TQtBackendState& QtBackend() {
@@ -170,7 +170,7 @@ void ExitLoop() {
 void ProcessEvents(int Milliseconds) {
     if (Milliseconds <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        Pointer::Drain();
+        OwnConnection::Drain();
         return;
     }
     QEventLoop Loop;

@@ -1,4 +1,8 @@
-// The native window of a form: a QWindow with an OpenGL surface. Geometry is kept in device
+// The native window of a form: a QWindow that the form's contexts draw into. On X, where the
+// backend draws with GLX itself (GlxContexts.cpp), it is a plain window of the screen's default
+// visual when that visual draws, so that Qt's own OpenGL support stays unloaded, and an OpenGL
+// surface otherwise (and elsewhere); once its native window exists the backend's own X
+// connection watches it and takes its pointer (X11Connection.cpp). Geometry is kept in device
 // pixels at this boundary (Qt's is logical). The outer frame that the form asks for is known
 // only once the window manager has framed the window, so the client size is corrected once,
 // at the first expose after the frame margins are known.
@@ -9,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qt/QtBackend.h"
+#include "qt/X11.h"
 
 namespace {
 // At a fractional scale factor a logical size is the device size rounded: 640 device pixels
@@ -27,8 +31,8 @@ TWindowState FromQt(Qt::WindowState State) {
 }  // namespace
 
 TQtFormWindow::TQtFormWindow(TForm* Form) : QWindow(), TFormWindow(Form), FTranslator(this) {
-    // On X the backend draws with GLX itself (X11Connection.cpp); a window of the default
-    // visual leaves Qt's own OpenGL support unloaded.
+    // On X the backend draws with GLX itself; a window of the default visual leaves Qt's own
+    // OpenGL support unloaded.
     setSurfaceType(Glx::DefaultVisualDraws() ? QSurface::RasterSurface : QSurface::OpenGLSurface);
     setFormat(FormWindowFormat());
     connect(this, &QWindow::windowStateChanged, this,
@@ -36,7 +40,7 @@ TQtFormWindow::TQtFormWindow(TForm* Form) : QWindow(), TFormWindow(Form), FTrans
 }
 
 TQtFormWindow::~TQtFormWindow() {
-    Pointer::Forget(this);
+    OwnConnection::Forget(this);
     if (FDeviceContext) ForgetDeviceContext(FDeviceContext.get());
 }
 
@@ -54,7 +58,7 @@ void TQtFormWindow::Create(int Left, int Top, int Width, int Height, const AnsiS
     resize(std::max(1, ToLogical(FOuterWidth, Ratio)), std::max(1, ToLogical(FOuterHeight, Ratio)));
     create();
     if (Fractional(Ratio)) X11::ResizeWindow(winId(), FOuterWidth, FOuterHeight);
-    Pointer::Take(this);
+    OwnConnection::Watch(this);
     FTranslator.Created();
 }
 

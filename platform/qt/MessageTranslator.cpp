@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/Forms.h"
-#include "qt/QtBackend.h"
+#include "qt/X11.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// Internal to the Qt backend: its state, the form window, its message translator, the device
-// context, and the X11 helpers. Nothing outside platform/qt includes this.
+// Internal to the Qt backend: its state, the rendering contexts' interface, the device context,
+// the form window and its message translator. What it does on X is declared in qt/X11.h.
+// Nothing outside platform/qt includes this.
 #pragma once
 
 #include <QWindow>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,12 +19,12 @@ class QEvent;
 class QEventLoop;
 class QKeyEvent;
 class QMessageBox;
-class QOpenGLContext;
+class QSocketNotifier;
 struct _XDisplay;
 inline namespace KadrantInternal {
 class TQtFormWindow;
+class TRenderContext;
 struct TDeviceContext;
-struct TRenderContext;
 
 // Logical (Qt) and device (Win32) pixels.
 inline int ToLogical(qreal Device, qreal Ratio) {
@@ -32,9 +34,52 @@ inline int ToDevice(qreal Logical, qreal Ratio) {
     return static_cast<int>(std::lround(Logical * Ratio));
 }
 
-// Everything the Qt backend keeps between calls, in one place. There is one instance,
-// QtBackend(), for the life of the process: it is never destroyed, because forms that are
-// left at exit go after every other static and still tell the backend that they are gone.
+// A form window as the backend's own X connection knows it: its structure is watched (so that a
+// window that another client destroys is noticed), its pointer taken unless another client had
+// its presses.
+struct TWatchedWindow {
+    TQtFormWindow* Form = nullptr;
+    bool Pointer = false;
+    // The buttons whose press the form got and whose release it has not (bit n: button n).
+    unsigned Delivered = 0;
+};
+
+// The backend's own X connection (X11Connection.cpp, GlxContexts.cpp, X11Pointer.cpp). X's types
+// are spelt here without X's headers, whose macros clash with Qt's names: a window is its XID,
+// and a function of X's is kept as a plain function pointer and cast back where it is called.
+struct TOwnConnection {
+    bool Tried = false;
+    _XDisplay* Dpy = nullptr;
+    // Xlib's error handler before this connection's (the handler is the process's).
+    void (*PreviousErrorHandler)() = nullptr;
+    // The server refused a selection (another client has the window's presses).
+    bool SelectionRefused = false;
+    // GLX: whether the server was asked, whether it has GLX 1.3, and glXCreateContextAttribsARB
+    // where it makes compatibility-profile contexts.
+    bool GlxProbed = false;
+    bool HasGlx = false;
+    void (*CreateContextAttribs)() = nullptr;
+    std::map<unsigned long, TWatchedWindow> Windows;
+    // Windows that went away under the program (another client destroyed them): nothing is
+    // drawn into them or made current on them any more.
+    std::set<unsigned long> Gone;
+    // The notifier of the connection's socket, and whether a drain is posted.
+    QSocketNotifier* Notifier = nullptr;
+    bool DrainPosted = false;
+    // The side buttons held (8 and 9, which a core event's state does not carry).
+    unsigned SideHeld = 0;
+    // The last pointer event delivered: its root position and buttons (a move that changes
+    // neither is dropped, as Qt drops it).
+    bool HasLast = false;
+    int LastRootX = 0, LastRootY = 0;
+    unsigned LastButtons = 0;
+};
+
+// Everything the Qt backend keeps between calls, in one place; besides it there are only values
+// worked out once that never change (X's atoms, the platform's name, whether the default visual
+// draws). There is one instance, QtBackend(), for the life of the process: it is never
+// destroyed, because forms that are left at exit go after every other static and still tell
+// the backend that they are gone.
 struct TQtBackendState {
     // Application.cpp: the toolkit and the loop that Run is in.
     QApplication* Application = nullptr;
@@ -49,10 +94,12 @@ struct TQtBackendState {
     // Contexts.cpp: the live device and rendering contexts; a handle is valid when it is here.
     std::set<TDeviceContext*> DeviceContexts;
     std::set<TRenderContext*> RenderContexts;
-    // On X: the window that a GLX context is current on, if any.
-    TQtFormWindow* CurrentGlxWindow = nullptr;
-    // In a Wayland session: the filter that makes the current context current again on its
-    // window before events are dispatched, and whether that is being done now.
+    // The context that wglMakeCurrent made current last, and the device context it made it
+    // current on; none after wglMakeCurrent(NULL), or once either is gone.
+    TRenderContext* Current = nullptr;
+    TDeviceContext* CurrentDeviceContext = nullptr;
+    // QtContexts.cpp, in a Wayland session: the filter that makes the current context current
+    // again on its window before events are dispatched, and whether that is being done now.
     QObject* RenewFilter = nullptr;
     bool RenewingContext = false;
     // The process is ending (exit has begun): Qt's objects may be gone, and nothing of Qt's
@@ -65,9 +112,58 @@ struct TQtBackendState {
     // MessageTranslator.cpp: the shift state of the key message being delivered, for the
     // form's OnKeyDown; none outside a key message.
     std::optional<TShiftState> KeyShift;
+
+    // X11Support.cpp: Qt's xcb connection and libxcb's check of it (libxcb is Qt's, loaded with
+    // its platform), for ConnectionBroken.
+    void* QtXcbConnection = nullptr;
+    int (*XcbHasError)(void*) = nullptr;
+    // On X: the backend's own connection.
+    TOwnConnection Connection;
 };
 
 TQtBackendState& QtBackend();
+
+// The buffers that a rendering context on a window draws into, in bits.
+struct TPixelFormat {
+    int Red = 0, Green = 0, Blue = 0, Alpha = 0, Depth = 0, Stencil = 0;
+};
+
+// A rendering context, of one of two kinds: GLX on the backend's own X connection
+// (GlxContexts.cpp) or Qt's QOpenGLContext (QtContexts.cpp). The kind is chosen when the context
+// is made (ContextKind), and the WGL calls (Contexts.cpp) only go through this.
+class TRenderContext {
+public:
+    virtual ~TRenderContext() = default;
+    // Makes the context current on the window; false when it cannot be.
+    virtual bool MakeCurrent(TQtFormWindow* Window) = 0;
+    // Makes the context current on nothing (it is current now).
+    virtual void Release() = 0;
+    // Presents the window's back buffer, which this context drew into last.
+    virtual void Swap(TQtFormWindow* Window) = 0;
+    // Whether this is the context that wglMakeCurrent made current last, on this window, and it
+    // still is.
+    bool CurrentOn(const TQtFormWindow* Window) const;
+
+    // wglMakeCurrent has been called with it (the set-up seam fails the first call only).
+    bool MadeCurrent = false;
+
+protected:
+    // Whether the toolkit or the driver still has the context current on the window, which
+    // wglMakeCurrent made it current on last.
+    virtual bool StillCurrentOn(const TQtFormWindow* Window) const = 0;
+};
+
+// A kind of rendering context: the format that a context on a window gets, and the making of
+// one; nullopt or null when the window can have none.
+struct TContextKind {
+    std::optional<TPixelFormat> (*FormatOn)(TQtFormWindow* Window);
+    std::unique_ptr<TRenderContext> (*Make)(TQtFormWindow* Window);
+};
+// GLX where the program is on X and the server has GLX 1.3, Qt's contexts elsewhere (Wayland).
+const TContextKind& ContextKind();
+namespace QtContexts {
+const TContextKind& Kind();
+}
 
 // A window's one device context (Contexts.cpp).
 struct TDeviceContext {
@@ -177,73 +273,17 @@ private:
     bool FHiddenAfterShow = false;
 };
 
-// The surface format every form window is created with (see Contexts.cpp).
+// The surface format every form window is created with and its contexts ask for (see
+// Contexts.cpp).
 QSurfaceFormat FormWindowFormat();
 // Releases what the contexts hold on a window that is going away.
 void ForgetDeviceContext(TDeviceContext* DeviceContext);
 // After the program has resized the window: where frames go through a buffer that Qt sizes
 // when the context is made current (Wayland), the window's current context is made current
-// again before the size message draws.
+// again before the size message draws (QtContexts.cpp).
 void RenewContextAfterResize(TQtFormWindow* Window);
 
 // The Windows virtual-key code of the physical key (VirtualKeys.cpp); 0 for none.
 WORD VirtualKeyOf(const QKeyEvent* Event);
 
-// X11 (X11Support.cpp), all false or 0 when not on xcb.
-namespace X11 {
-// Qt's own X connection (Xlib's Display); null when not on xcb.
-_XDisplay* QtDisplay();
-// Notes Qt's connection, once Qt is up, for ConnectionBroken.
-void NoteConnection();
-// Whether Qt's connection to the X server has broken (the server went away).
-bool ConnectionBroken();
-// The X server went away: says so on stderr and ends the process with status 1, at once (the
-// windows, contexts and Qt's own objects are past saving, and nothing is destroyed).
-[[noreturn]] void ConnectionLost();
-bool Available();
-// Whether an X server can be reached at that display name (before Qt is up).
-bool CanOpenDisplay(const char* Name);
-// The keysym at level 0 of group 0 of the keycode: the unshifted meaning of the physical key.
-unsigned long LevelZeroKeySym(unsigned Keycode);
-// Whether a window manager runs (one that says so, _NET_SUPPORTING_WM_CHECK).
-bool HasWindowManager();
-// The state that _NET_WM_STATE gives the window; nullopt when it cannot be told.
-std::optional<TWindowState> WindowManagerState(unsigned long Window);
-// Whether the window manager keeps the window iconic and it is off the screen; such a window is
-// mapped again, which asks the window manager to restore it (ICCCM).
-bool MapIfIconic(unsigned long Window);
-// The window's size as the X server has it, device pixels; false when it cannot be told.
-bool WindowSize(unsigned long Window, int& Width, int& Height);
-// Gives the window that size (through Qt's connection, after Qt's own requests).
-void ResizeWindow(unsigned long Window, int Width, int Height);
-// The frame the window manager put around the window (_NET_FRAME_EXTENTS: left, right, top,
-// bottom, in device pixels); false when it has told none.
-bool FrameExtents(unsigned long Window, int& Left, int& Right, int& Top, int& Bottom);
-}  // namespace X11
-
-// GLX contexts on the backend's own X connection (X11Connection.cpp); Available is false when not
-// on X or without GLX 1.3, and the rest then do nothing.
-namespace Glx {
-bool Available();
-// Whether the screen's default visual can be drawn into as the form windows' format asks (its
-// windows then need nothing of Qt's OpenGL support).
-bool DefaultVisualDraws();
-// A compatibility-profile context for the window's visual; null when none can be made.
-void* CreateContext(unsigned long Window);
-bool MakeCurrent(unsigned long Window, void* Context);
-void DoneCurrent();
-void* CurrentContext();
-void Swap(unsigned long Window);
-void DestroyContext(void* Context);
-}  // namespace Glx
-
-// The form windows' pointer input on the backend's own X connection (X11Connection.cpp); on
-// other platforms, or where another client has the window's presses, it stays with Qt.
-namespace Pointer {
-// Takes the window's buttons, moves and wheel from Qt, once its native window exists.
-void Take(TQtFormWindow* Window);
-void Forget(TQtFormWindow* Window);
-// Delivers what the connection has now (ProcessMessages, which does not wait for the socket).
-void Drain();
-}  // namespace Pointer
 }  // namespace KadrantInternal

@@ -5,7 +5,7 @@
 #include <X11/keysym.h>
 #include <QKeyEvent>
 
-#include "qt/QtBackend.h"
+#include "qt/X11.h"
 
 namespace {
 

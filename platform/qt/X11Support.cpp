@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "qt/QtBackend.h"
+#include "qt/X11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -29,24 +29,20 @@ bool Available() {
     return QtDisplay() != nullptr;
 }
 
-namespace {
-// Qt's xcb connection and libxcb's check of it (libxcb is Qt's, loaded with its platform).
-void* QtConnection = nullptr;
-using THasError = int (*)(void*);
-THasError HasError = nullptr;
-}  // namespace
-
 void NoteConnection() {
     auto* App = qGuiApp;
     auto* X = App ? App->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!X) return;
-    QtConnection = X->connection();
-    HasError = reinterpret_cast<THasError>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+    TQtBackendState& State = QtBackend();
+    State.QtXcbConnection = X->connection();
+    State.XcbHasError = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
 }
 
 bool ConnectionBroken() {
     // Once the toolkit is shut down its connection is closed (and freed).
-    return QtBackend().Application && QtConnection && HasError && HasError(QtConnection) != 0;
+    const TQtBackendState& State = QtBackend();
+    return State.Application && State.QtXcbConnection && State.XcbHasError &&
+           State.XcbHasError(State.QtXcbConnection) != 0;
 }
 
 void ConnectionLost() {
