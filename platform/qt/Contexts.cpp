@@ -17,6 +17,11 @@
 
 #include <QSurfaceFormat>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "qt/X11.h"
 
@@ -30,6 +35,24 @@ TDeviceContext* Valid(HDC DeviceContext) {
 TRenderContext* Valid(HGLRC Context) {
     auto* RC = reinterpret_cast<TRenderContext*>(Context);
     return QtBackend().RenderContexts.count(RC) ? RC : nullptr;
+}
+
+// A software driver (llvmpipe) allocates each frame's storage on the heap and frees it when the
+// frame is done. With glibc's defaults the freed top of the heap often goes back to the system
+// after every frame and is faulted in again, page by page, by the next one: at 3840 x 2160 some
+// 170 to 200 page faults a frame, in five runs of six, against 1 to 6 with up to 32 MB of free
+// heap kept. That is set once the first context exists; memory the program never used is not
+// taken. A trim threshold the user chose (MALLOC_TRIM_THRESHOLD_, GLIBC_TUNABLES) stays.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+    static bool Done = false;
+    if (Done) return;
+    Done = true;
+    const char* Tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || (Tunables && std::strstr(Tunables, "trim_threshold")))
+        return;
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 constexpr int OnlyFormat = 1;
@@ -144,6 +167,7 @@ HGLRC wglCreateContext(HDC DeviceContext) {
     if (!DC || DC->PixelFormat == 0) return nullptr;
     std::unique_ptr<TRenderContext> RC = ContextKind().Make(DC->Window);
     if (!RC) return nullptr;
+    KeepFrameMemory();
     QtBackend().RenderContexts.insert(RC.get());
     return reinterpret_cast<HGLRC>(RC.release());
 }
