@@ -10,14 +10,14 @@
 
 namespace {
 
-Peer::TView View;
+Bare::TView View;
 
 void LoadTextures() {
     SDL_Surface* Images[3] = {};
     const unsigned char* Pixels[3] = {};
     int W[3] = {}, H[3] = {};
     for (int k = 0; k < 3; ++k) {
-        SDL_Surface* Read = IMG_Load(Peer::TextureNames[k]);
+        SDL_Surface* Read = IMG_Load(Bare::TextureNames[k]);
         if (!Read) continue;
         Images[k] = SDL_ConvertSurfaceFormat(Read, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(Read);
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     int Width, Height;
     SDL_GL_GetDrawableSize(Window, &Width, &Height);
-    Peer::SetUpScene(Width, Height, View);
+    Bare::SetUpScene(Width, Height, View);
     LoadTextures();
     SDL_ShowWindow(Window);
     const auto Render = [Window] {

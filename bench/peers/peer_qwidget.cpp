@@ -10,13 +10,14 @@
 
 #include "BareFormat.h"
 #include "FrameRuns.h"
-#include "PeerQt.h"
+#include "BareQt.h"
+#include "PeerView.h"
 
 namespace {
 
 class TView : public QOpenGLWidget {
 public:
-    Peer::TView View;
+    Bare::TView View;
 
     TView() {
         setWindowTitle(QStringLiteral("QOpenGLWidget peer"));
@@ -42,8 +43,8 @@ public:
 
 protected:
     void initializeGL() override {
-        Peer::SetUpScene(width(), height(), View);
-        Peer::LoadTexturesQt();
+        Bare::SetUpScene(width(), height(), View);
+        Bare::LoadTexturesQt();
     }
     void resizeGL(int W, int H) override {
         const qreal Ratio = devicePixelRatio();
@@ -51,14 +52,14 @@ protected:
     }
     void paintGL() override { Bare::Frame(View.Shown()); }
     void mousePressEvent(QMouseEvent* E) override {
-        Peer::PressQt(View, E);
+        Bare::PressQt(View, E);
         Timer.stop();
     }
     void mouseMoveEvent(QMouseEvent* E) override {
-        if (Peer::MoveQt(View, E)) update();
+        if (Bare::MoveQt(View, E)) update();
     }
     void mouseReleaseEvent(QMouseEvent* E) override {
-        Peer::ReleaseQt(View, E);
+        Bare::ReleaseQt(View, E);
         if (View.Spinning) Timer.start();
     }
 
@@ -89,5 +90,5 @@ int main(int argc, char** argv) {
     View.View.Fix();
     return Bench::RunFrames(
         A.N, [] { QApplication::processEvents(); }, [&View] { View.PaintNow(); },
-        [&View] { return Peer::ImageMeanQt(View.grabFramebuffer()); });
+        [&View] { return Bare::ImageMeanQt(View.grabFramebuffer()); });
 }

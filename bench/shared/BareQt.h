@@ -1,14 +1,15 @@
-// What the two Qt peers share: the textures read by QImage, the mouse handling on Qt's events,
-// and the mean of a grabbed picture.
+// What the Qt programs that draw the bare scene share (the bare loop, the QOpenGLWidget and
+// QOpenGLWindow peers): the textures read by QImage, the mouse on Qt's events, and the mean of
+// a grabbed picture.
 #pragma once
 
 #include <QImage>
 #include <QMouseEvent>
 #include <QString>
 
-#include "PeerView.h"
+#include "BareView.h"
 
-namespace Peer {
+namespace Bare {
 
 inline void LoadTexturesQt() {
     QImage Images[3];
@@ -21,7 +22,7 @@ inline void LoadTexturesQt() {
         W[k] = Images[k].width();
         H[k] = Images[k].height();
     }
-    Bare::UploadTextures(Pixels, W, H);
+    UploadTextures(Pixels, W, H);
 }
 
 inline void PressQt(TView& View, QMouseEvent* E) {
@@ -49,4 +50,4 @@ inline double ImageMeanQt(const QImage& Image) {
     return Sum / (static_cast<double>(Image.width()) * Image.height() * 3);
 }
 
-}  // namespace Peer
+}  // namespace Bare

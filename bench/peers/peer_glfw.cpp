@@ -2,29 +2,17 @@
 // textures, callbacks note the input, and the loop waits for events (or the next 10 ms tick) and
 // draws one frame for what came in. Modes and output as in PeerView.h.
 #include <GLFW/glfw3.h>
-#include <stb_image.h>
 
 #include <chrono>
 
 #include "FrameRuns.h"
 #include "PeerView.h"
+#include "StbTextures.h"
 
 namespace {
 
-Peer::TView View;
+Bare::TView View;
 bool Dirty = false;
-
-void LoadTextures() {
-    unsigned char* Pixels[3] = {};
-    int W[3] = {}, H[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        int Channels = 0;
-        Pixels[k] = stbi_load(Peer::TextureNames[k], &W[k], &H[k], &Channels, 4);
-    }
-    const unsigned char* Const[3] = {Pixels[0], Pixels[1], Pixels[2]};
-    Bare::UploadTextures(Const, W, H);
-    for (unsigned char* P : Pixels) stbi_image_free(P);
-}
 
 void OnSize(GLFWwindow*, int Width, int Height) {
     Bare::SetProjection(Width, Height, 0.5f);
@@ -71,8 +59,8 @@ int main(int argc, char** argv) {
     glfwSwapInterval(0);
     int Width, Height;
     glfwGetFramebufferSize(Window, &Width, &Height);
-    Peer::SetUpScene(Width, Height, View);
-    LoadTextures();
+    Bare::SetUpScene(Width, Height, View);
+    Peer::LoadTexturesStb();
     glfwSetFramebufferSizeCallback(Window, OnSize);
     glfwSetMouseButtonCallback(Window, OnButton);
     glfwSetCursorPosCallback(Window, OnCursor);

@@ -10,13 +10,14 @@
 
 #include "BareFormat.h"
 #include "FrameRuns.h"
-#include "PeerQt.h"
+#include "BareQt.h"
+#include "PeerView.h"
 
 namespace {
 
 class TView : public QOpenGLWindow {
 public:
-    Peer::TView View;
+    Bare::TView View;
 
     TView() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {
         setFormat(Bench::BareFormat());
@@ -41,8 +42,8 @@ public:
 
 protected:
     void initializeGL() override {
-        Peer::SetUpScene(width(), height(), View);
-        Peer::LoadTexturesQt();
+        Bare::SetUpScene(width(), height(), View);
+        Bare::LoadTexturesQt();
     }
     void resizeGL(int W, int H) override {
         const qreal Ratio = devicePixelRatio();
@@ -50,14 +51,14 @@ protected:
     }
     void paintGL() override { Bare::Frame(View.Shown()); }
     void mousePressEvent(QMouseEvent* E) override {
-        Peer::PressQt(View, E);
+        Bare::PressQt(View, E);
         Timer.stop();
     }
     void mouseMoveEvent(QMouseEvent* E) override {
-        if (Peer::MoveQt(View, E)) update();
+        if (Bare::MoveQt(View, E)) update();
     }
     void mouseReleaseEvent(QMouseEvent* E) override {
-        Peer::ReleaseQt(View, E);
+        Bare::ReleaseQt(View, E);
         if (View.Spinning) Timer.start();
     }
 
