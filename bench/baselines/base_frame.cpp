@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-#include <QTimer>
 #include <QWindow>
 
 #include <chrono>
@@ -28,7 +27,7 @@ namespace {
 
 class TBareWindow : public QWindow {
 public:
-    Bare::TView View;
+    Bare::TQtView Demo{[this] { Render(); }};
 
     TBareWindow() {
         setSurfaceType(QWindow::OpenGLSurface);
@@ -38,12 +37,6 @@ public:
         Context.setFormat(Bench::BareFormat());
         Context.create();
         Context.makeCurrent(this);
-        Timer.setTimerType(Qt::PreciseTimer);
-        Timer.setInterval(10);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            View.Tick();
-            Render();
-        });
     }
 
     // Lighting, projection and textures as the demo sets them up, then spinning if interactive.
@@ -57,13 +50,11 @@ public:
         Bare::SetLighting(0.5f);
         Render();
         Bare::LoadTexturesQt();
-        if (!Interactive) return;
-        View.Spinning = true;
-        Timer.start();
+        if (Interactive) Demo.Spin();
     }
 
     void Render() {
-        Bare::Frame(View.Shown());
+        Bare::Frame(Demo.View.Shown());
         if (isExposed()) Context.swapBuffers(this);
     }
 
@@ -77,21 +68,12 @@ protected:
         Bare::SetProjection(static_cast<int>(width() * Ratio), static_cast<int>(height() * Ratio), 0.5f);
         Render();
     }
-    void mousePressEvent(QMouseEvent* E) override {
-        Bare::PressQt(View, E);
-        Timer.stop();
-    }
-    void mouseMoveEvent(QMouseEvent* E) override {
-        if (Bare::MoveQt(View, E)) Render();
-    }
-    void mouseReleaseEvent(QMouseEvent* E) override {
-        Bare::ReleaseQt(View, E);
-        if (View.Spinning) Timer.start();
-    }
+    void mousePressEvent(QMouseEvent* E) override { Demo.Press(E); }
+    void mouseMoveEvent(QMouseEvent* E) override { Demo.Move(E); }
+    void mouseReleaseEvent(QMouseEvent* E) override { Demo.Release(E); }
 
 private:
     QOpenGLContext Context;
-    QTimer Timer;
     bool Ready = false;
 };
 
@@ -119,7 +101,7 @@ int main(int argc, char** argv) {
     QGuiApplication::processEvents();
     if (Interactive) return QGuiApplication::exec();
 
-    Window.View.Fix();
+    Window.Demo.View.Fix();
     const auto RunLoop = [] { QGuiApplication::processEvents(); };
     const auto Frame = [&Window] { Window.Render(); };
     if (Mode == "--frames") return Bench::RunFrames(N, W, H, RunLoop, Frame);

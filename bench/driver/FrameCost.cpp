@@ -35,10 +35,11 @@ void FrameRound(TRun& Run, const TSize& S, int r, TSeries& Ms, std::vector<doubl
         Argv.insert(Argv.begin(), All[Program[k]].Binary);
         int X, Y;
         L.At(k, X, Y);
-        Children[k] = Run.Start(Argv, {"KADRANT_BENCH_SHARED=" + Run.SlotPath(k),
-                                       "KADRANT_BENCH_TURNS=" + Run.TurnsPath() + " " + std::to_string(k) + " " +
-                                           std::to_string(N) + " " + std::to_string(Batch(Run.Options.Quick)),
-                                       "KADRANT_BENCH_AT=" + std::to_string(X) + " " + std::to_string(Y)});
+        Children[k] =
+            Run.Start(Argv, {"KADRANT_BENCH_SHARED=" + Run.SlotPath(k),
+                             "KADRANT_BENCH_TURNS=" + Run.TurnsPath() + " " + std::to_string(k) + " " +
+                                 std::to_string(N) + " " + std::to_string(Batch(Run.Options.Quick)),
+                             "KADRANT_BENCH_AT=" + std::to_string(X) + " " + std::to_string(Y)});
         __atomic_store_n(&Turns->Pids[k], static_cast<std::int32_t>(Children[k].Pid), __ATOMIC_RELEASE);
     }
     for (size_t k = 0; k < N; ++k) {
@@ -66,8 +67,9 @@ void CheckPictures(TRun& Run, const TSize& S, size_t r, const std::vector<double
         if (p != Ours && !std::isnan(Images[Ours]) && !std::isnan(Images[p]) &&
             std::fabs(Images[p] - Images[Ours]) > 0.05) {
             char Message[200];
-            std::snprintf(Message, sizeof Message, "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)",
-                          S.W, S.H, Run.Programs[p].Label.c_str(), Images[p], Images[Ours]);
+            std::snprintf(Message, sizeof Message,
+                          "frame %dx%d: %s draws a different picture (mean %.3f, ours %.3f)", S.W, S.H,
+                          Run.Programs[p].Label.c_str(), Images[p], Images[Ours]);
             Run.Fail(Message);
             Ms.At(p, r) = NAN;
         }
@@ -100,7 +102,8 @@ void FrameCost(TRun& Run) {
             FirstOurs = MA;
             FirstPixels = Pixels;
         } else {
-            Growth = " (x" + Fmt(MA / FirstOurs, "", 2) + " for x" + Fmt(Pixels / FirstPixels, "", 1) + " pixels)";
+            Growth =
+                " (x" + Fmt(MA / FirstOurs, "", 2) + " for x" + Fmt(Pixels / FirstPixels, "", 1) + " pixels)";
         }
         Run.Report.Row("frame " + SizeText(S), Fmt(MA, " ms") + Growth, Fmt(Ms.Median(Bare), " ms"),
                        Fmt(Ms.Ratio(Ours, Bare), ""), "<= 1.05");

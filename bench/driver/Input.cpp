@@ -19,8 +19,14 @@ namespace {
 struct TInputSeries {
     TSeries Ticks, Gap99, GapMax, Lat50, Lat99, Cost50, Over50, Over99;
     TInputSeries(size_t N, size_t Rounds)
-        : Ticks(N, Rounds), Gap99(N, Rounds), GapMax(N, Rounds), Lat50(N, Rounds), Lat99(N, Rounds),
-          Cost50(N, Rounds), Over50(N, Rounds), Over99(N, Rounds) {}
+        : Ticks(N, Rounds),
+          Gap99(N, Rounds),
+          GapMax(N, Rounds),
+          Lat50(N, Rounds),
+          Lat99(N, Rounds),
+          Cost50(N, Rounds),
+          Over50(N, Rounds),
+          Over99(N, Rounds) {}
 };
 
 // A program of the round in its slot.
@@ -83,7 +89,8 @@ void TimeTimer(TRun& Run, const TSize& S, TRunning& R, TInputSeries& V, size_t p
     std::vector<double> Gaps;
     for (std::uint64_t f = F0 + 1; f < F1; ++f)
         Gaps.push_back(
-            static_cast<double>(Rec->StartNs[f % Bench::RingSize] - Rec->StartNs[(f - 1) % Bench::RingSize]) / 1e6);
+            static_cast<double>(Rec->StartNs[f % Bench::RingSize] - Rec->StartNs[(f - 1) % Bench::RingSize]) /
+            1e6);
     const double Seconds = static_cast<double>(Bench::NowNs() - From) / 1e9;
     if (F1 - F0 < 2) {
         Run.Fail(R.What + ": the rotation timer rendered no frames");
@@ -124,8 +131,10 @@ void Drag(TRun& Run, const TSize& S, TRunning& R, int First, int Count) {
             },
             3000);
         if (Answered) {
-            const std::int64_t Start = Rec->StartNs[Hit % Bench::RingSize], Swap = Rec->SwapNs[Hit % Bench::RingSize];
-            const double L = static_cast<double>(Swap - T0) / 1e6, K = static_cast<double>(Swap - Start) / 1e6;
+            const std::int64_t Start = Rec->StartNs[Hit % Bench::RingSize],
+                               Swap = Rec->SwapNs[Hit % Bench::RingSize];
+            const double L = static_cast<double>(Swap - T0) / 1e6,
+                         K = static_cast<double>(Swap - Start) / 1e6;
             R.Lat.push_back(L);
             R.Cost.push_back(K);
             R.Over.push_back(L - K);
@@ -176,7 +185,9 @@ void InputRows(TRun& Run, const TSize& S, const TInputSeries& V) {
         return Fmt(X.Median(p), Unit, Digits);
     };
     auto Ratio = [&](const TSeries& X) { return Fmt(X.Ratio(Ours, Bare), ""); };
-    auto Gaps = [&](size_t p) { return Both(V.Gap99, " ms", 2, p) + " (" + Both(V.GapMax, " ms", 2, p) + ")"; };
+    auto Gaps = [&](size_t p) {
+        return Both(V.Gap99, " ms", 2, p) + " (" + Both(V.GapMax, " ms", 2, p) + ")";
+    };
     T.Row("timer ticks/s" + At, Both(V.Ticks, "/s", 1, Ours), Both(V.Ticks, "/s", 1, Bare), Ratio(V.Ticks),
           "100 +/- 2");
     T.Row("timer gap p99 (max)" + At, Gaps(Ours), Gaps(Bare), Ratio(V.Gap99), "<= 12 ms");

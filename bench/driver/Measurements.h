@@ -6,12 +6,12 @@
 
 namespace Driver {
 
-void FrameCost(TRun& Run);    // FrameCost.cpp
-void Input(TRun& Run);        // Input.cpp
-void StartUp(TRun& Run);      // StartUp.cpp
-void Textures(TRun& Run);     // Textures.cpp
-void Memory(TRun& Run);       // Memory.cpp
-void UnderWine(TRun& Run);    // Wine.cpp
+void FrameCost(TRun& Run);  // FrameCost.cpp
+void Input(TRun& Run);      // Input.cpp
+void StartUp(TRun& Run);    // StartUp.cpp
+void Textures(TRun& Run);   // Textures.cpp
+void Memory(TRun& Run);     // Memory.cpp
+void UnderWine(TRun& Run);  // Wine.cpp
 
 struct TMeasurement {
     const char* Name;  // as --only names it

@@ -20,11 +20,12 @@ void Memory(TRun& Run) {
     auto Kb = [&](int Side, const char* Key) { return V[Side].count(Key) ? V[Side][Key] : NAN; };
     // The growth from one reading to the next, ours and the bare loop's.
     auto Growth = [&](const std::string& Name, const char* From, const char* To, const char* Target) {
-        Run.Report.Row(Name, Fmt(Kb(0, To) - Kb(0, From), " kB", 0), Fmt(Kb(1, To) - Kb(1, From), " kB", 0), "",
-                       Target);
+        Run.Report.Row(Name, Fmt(Kb(0, To) - Kb(0, From), " kB", 0), Fmt(Kb(1, To) - Kb(1, From), " kB", 0),
+                       "", Target);
     };
     Run.Report.Row("memory after 100 frames", Fmt(Kb(0, "rss100_kb") / 1024, " MB", 1),
-                   Fmt(Kb(1, "rss100_kb") / 1024, " MB", 1), Fmt(Kb(0, "rss100_kb") / Kb(1, "rss100_kb"), ""), "");
+                   Fmt(Kb(1, "rss100_kb") / 1024, " MB", 1), Fmt(Kb(0, "rss100_kb") / Kb(1, "rss100_kb"), ""),
+                   "");
     if (!Run.Options.Quick) {
         Growth("memory growth 100 -> 1000 frames", "rss100_kb", "rss1000_kb", "");
         Growth("memory growth 1000 -> 10000 frames", "rss1000_kb", "rss10000_kb", "");

@@ -5,48 +5,65 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <variant>
 
 namespace Driver {
 namespace {
 
+// The field of TOptions that an option sets: a text (or a path, made absolute), a switch, a
+// number, or a comma-separated list.
+using TField = std::variant<std::string TOptions::*, bool TOptions::*, int TOptions::*,
+                            std::set<std::string> TOptions::*>;
+
+enum TKind { Required, Optional, RequiredPath, OptionalPath };
+
 struct TOption {
     const char* Name;
     const char* Value;  // what the option takes, or null for a switch
-    bool Required;
+    TKind Kind;
+    TField Field;
     const char* Help;
-    void (*Set)(TOptions& Options, const std::string& Value);
 };
-
-void SetList(std::set<std::string>& List, const std::string& Value) {
-    std::stringstream S(Value);
-    std::string Item;
-    while (std::getline(S, Item, ',')) List.insert(Item);
-}
 
 const TOption Table[] = {
-    {"--bin", "DIR", true, "the folder of the benchmark programs and the swap shim",
-     [](TOptions& O, const std::string& V) { O.Bin = V; }},
-    {"--demo", "PROGRAM", true, "the demo's test build (its boxes answered at once), the running form of ours",
-     [](TOptions& O, const std::string& V) { O.Demo = V; }},
-    {"--textures", "DIR", true, "the folder of the demo's three textures, where the programs run",
-     [](TOptions& O, const std::string& V) { O.Textures = V; }},
-    {"--work", "DIR", true, "a folder for the records, the test pictures and programs.log (made if missing)",
-     [](TOptions& O, const std::string& V) { O.Work = V; }},
-    {"--quick", nullptr, false, "a tiny version of each run: checks that every run works, no times",
-     [](TOptions& O, const std::string&) { O.Quick = true; }},
-    {"--only", "LIST", false, "run only these measurements (comma-separated; see below)",
-     [](TOptions& O, const std::string& V) { SetList(O.Only, V); }},
-    {"--peers", "LABELS", false, "run only these peers beside ours and the bare loop (labels as in the table)",
-     [](TOptions& O, const std::string& V) { SetList(O.Peers, V); }},
-    {"--rounds", "N", false, "rounds of each measurement (default 5; the frame runs take twice as many)",
-     [](TOptions& O, const std::string& V) { O.Rounds = std::atoi(V.c_str()); }},
-    {"--plot", "FILE", false, "write the plot of frame cost against pixel count (MVG) and frame-rounds.csv beside it",
-     [](TOptions& O, const std::string& V) { O.PlotFile = V; }},
-    {"--wine-demo", "EXE", false, "the Windows demo, for the runs under Wine",
-     [](TOptions& O, const std::string& V) { O.WineDemo = V; }},
-    {"--wine-bare", "EXE", false, "the bare Win32/WGL program, for the runs under Wine",
-     [](TOptions& O, const std::string& V) { O.WineBare = V; }},
+    {"--bin", "DIR", RequiredPath, &TOptions::Bin, "the folder of the benchmark programs and the swap shim"},
+    {"--demo", "PROGRAM", RequiredPath, &TOptions::Demo,
+     "the demo's test build (its boxes answered at once), the running form of ours"},
+    {"--textures", "DIR", RequiredPath, &TOptions::Textures,
+     "the folder of the demo's three textures, where the programs run"},
+    {"--work", "DIR", RequiredPath, &TOptions::Work,
+     "a folder for the records, the test pictures and programs.log (made if missing)"},
+    {"--quick", nullptr, Optional, &TOptions::Quick,
+     "a tiny version of each run: checks that every run works, no times"},
+    {"--only", "LIST", Optional, &TOptions::Only, "run only these measurements (comma-separated; see below)"},
+    {"--peers", "LABELS", Optional, &TOptions::Peers,
+     "run only these peers beside ours and the bare loop (comma-separated; see below)"},
+    {"--rounds", "N", Optional, &TOptions::Rounds,
+     "rounds of each measurement (default 5; the frame runs take twice as many)"},
+    {"--plot", "FILE", Optional, &TOptions::PlotFile,
+     "write the plot of frame cost against pixel count (MVG) and frame-rounds.csv beside it"},
+    {"--wine-demo", "EXE", OptionalPath, &TOptions::WineDemo, "the Windows demo, for the runs under Wine"},
+    {"--wine-bare", "EXE", OptionalPath, &TOptions::WineBare,
+     "the bare Win32/WGL program, for the runs under Wine"},
 };
+
+void Set(TOptions& Options, const TField& Field, const std::string& Value) {
+    if (const auto* Text = std::get_if<std::string TOptions::*>(&Field)) {
+        Options.*(*Text) = Value;
+    } else if (const auto* Switch = std::get_if<bool TOptions::*>(&Field)) {
+        Options.*(*Switch) = true;
+    } else if (const auto* Number = std::get_if<int TOptions::*>(&Field)) {
+        Options.*(*Number) = std::atoi(Value.c_str());
+    } else if (const auto* List = std::get_if<std::set<std::string> TOptions::*>(&Field)) {
+        std::stringstream S(Value);
+        std::string Item;
+        while (std::getline(S, Item, ',')) (Options.*(*List)).insert(Item);
+    }
+}
+
+bool IsRequired(const TOption& O) {
+    return O.Kind == Required || O.Kind == RequiredPath;
+}
 
 bool Fail(const std::string& Why) {
     std::fprintf(stderr, "kadrant_bench: %s\n", Why.c_str());
@@ -73,22 +90,23 @@ bool ParseOptions(int argc, char** argv, TOptions& Options) {
             if (A == O.Name) Found = &O;
         if (!Found) return Fail("unknown argument " + A);
         if (Found->Value && i + 1 >= argc) return Fail(A + " needs " + Found->Value);
-        Found->Set(Options, Found->Value ? argv[++i] : "");
+        Set(Options, Found->Field, Found->Value ? argv[++i] : "");
         Given.insert(Found->Name);
     }
     for (const TOption& O : Table)
-        if (O.Required && !Given.count(O.Name)) return Fail(std::string("missing ") + O.Name);
+        if (IsRequired(O) && !Given.count(O.Name)) return Fail(std::string("missing ") + O.Name);
     mkdir(Options.Work.c_str(), 0755);
-    for (std::string* Path : {&Options.Bin, &Options.Demo, &Options.Textures, &Options.Work, &Options.WineDemo,
-                              &Options.WineBare})
-        if (!MakeAbsolute(*Path)) return false;
+    for (const TOption& O : Table)
+        if ((O.Kind == RequiredPath || O.Kind == OptionalPath) &&
+            !MakeAbsolute(Options.*std::get<std::string TOptions::*>(O.Field)))
+            return false;
     return true;
 }
 
 std::string OptionsUsage() {
     std::string Text = "usage: kadrant_bench";
     for (const TOption& O : Table)
-        if (O.Required) Text += std::string(" ") + O.Name + " " + O.Value;
+        if (IsRequired(O)) Text += std::string(" ") + O.Name + " " + O.Value;
     Text += " [OPTION...]\n";
     for (const TOption& O : Table) {
         const std::string Name = std::string(O.Name) + (O.Value ? std::string(" ") + O.Value : "");

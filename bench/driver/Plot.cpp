@@ -16,12 +16,13 @@ struct TFrame {
 
 // A line, and a label in black without an outline.
 void Line(FILE* F, double X1, double Y1, double X2, double Y2, const char* Colour, double Width) {
-    std::fprintf(F, "stroke '%s' stroke-width %.1f fill none line %.1f,%.1f %.1f,%.1f\n", Colour, Width, X1, Y1, X2,
-                 Y2);
+    std::fprintf(F, "stroke '%s' stroke-width %.1f fill none line %.1f,%.1f %.1f,%.1f\n", Colour, Width, X1,
+                 Y1, X2, Y2);
 }
 
 void Label(FILE* F, double Lx, double Ly, const char* Anchor, const std::string& Text) {
-    std::fprintf(F, "stroke none fill black text-anchor %s text %.1f,%.1f '%s'\n", Anchor, Lx, Ly, Text.c_str());
+    std::fprintf(F, "stroke none fill black text-anchor %s text %.1f,%.1f '%s'\n", Anchor, Lx, Ly,
+                 Text.c_str());
 }
 
 void Axes(FILE* F, const TFrame& P) {
@@ -80,12 +81,14 @@ bool WritePlot(const TRun& Run, const std::string& Path) {
     P.MaxY = std::ceil(P.MaxY / P.StepY) * P.StepY;
     FILE* F = std::fopen(Path.c_str(), "w");
     if (!F) return false;
-    std::fprintf(F, "viewbox 0 0 %.0f %.0f\nfill white rectangle 0,0 %.0f,%.0f\nfont-size 12\n", P.W, P.H, P.W, P.H);
+    std::fprintf(F, "viewbox 0 0 %.0f %.0f\nfill white rectangle 0,0 %.0f,%.0f\nfont-size 12\n", P.W, P.H,
+                 P.W, P.H);
     Axes(F, P);
     for (size_t p = 0; p < Run.Programs.size(); ++p) Curve(F, P, Plot, p, Run.Programs[p].Label);
     std::fclose(F);
     const size_t Slash = Path.rfind('/');
-    const std::string Csv = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + "frame-rounds.csv";
+    const std::string Csv =
+        (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + "frame-rounds.csv";
     if (FILE* C = std::fopen(Csv.c_str(), "w")) {
         std::fputs(Run.Report.RoundsCsv.c_str(), C);
         std::fclose(C);

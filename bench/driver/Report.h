@@ -41,8 +41,8 @@ public:
     explicit TReport(const std::vector<TProgram>& Programs);
 
     // A row beside our own baselines.
-    void Row(const std::string& Name, const std::string& Ours, const std::string& Base, const std::string& Ratio,
-             const std::string& Target);
+    void Row(const std::string& Name, const std::string& Ours, const std::string& Base,
+             const std::string& Ratio, const std::string& Target);
     // A row beside the peers: per program its median over the rounds and, for each other program,
     // in brackets the median of the per-round ratios ours / it; then the fastest of the others and
     // ours beside it (a ratio, or with Difference a difference, which the cells then leave out).

@@ -77,7 +77,10 @@ void Stop(TChild& C) {
 }
 
 TRun::TRun(const TOptions& Options, XClient::TConnection& X)
-    : Options(Options), X(X), Programs(ChosenPrograms(Options)), Report(Programs),
+    : Options(Options),
+      X(X),
+      Programs(ChosenPrograms(Options)),
+      Report(Programs),
       SharedRecord(MapRecord<Bench::TShared>(Options.Work, "shared.bin")) {}
 
 void TRun::Fail(const std::string& What) {
@@ -145,7 +148,8 @@ const Bench::TShared& TRun::ResetShared() {
 
 const Bench::TShared* TRun::SlotRecord(std::size_t k) {
     while (SlotRecords.size() <= k)
-        SlotRecords.push_back(MapRecord<Bench::TShared>(Options.Work, "frames." + std::to_string(SlotRecords.size())));
+        SlotRecords.push_back(
+            MapRecord<Bench::TShared>(Options.Work, "frames." + std::to_string(SlotRecords.size())));
     return Emptied(SlotRecords[k]);
 }
 

@@ -32,7 +32,8 @@ double MedianDifference(const std::vector<double>& A, const std::vector<double>&
     return PerRound(A, B, [](double X, double Y) { return X - Y; });
 }
 
-TSeries::TSeries(std::size_t Programs, std::size_t Rounds) : Values(Programs, std::vector<double>(Rounds, NAN)) {}
+TSeries::TSeries(std::size_t Programs, std::size_t Rounds)
+    : Values(Programs, std::vector<double>(Rounds, NAN)) {}
 
 std::vector<double> TSeries::Least(const std::vector<std::size_t>& Among) const {
     std::vector<double> L(Rounds(), NAN);

@@ -28,8 +28,8 @@ TPart PartOf(const std::string& Path, const std::string& ProgramName) {
         return false;
     };
     if (Path.empty() || Path[0] == '[') return Anonymous;
-    if (Any({"swrast", "gallium", "LLVM", "libGL", "libglapi", "libOpenGL", "libEGL", "libgbm", "libdrm", "libz3",
-             "libsensors", "libelf"}))
+    if (Any({"swrast", "gallium", "LLVM", "libGL", "libglapi", "libOpenGL", "libEGL", "libgbm", "libdrm",
+             "libz3", "libsensors", "libelf"}))
         return OpenGLDriver;
     if (Any({"Qt6", "/qt6/"})) return QtLibraries;
     if (Any({"glfw", "SDL2", "glut", "libstb"})) return Toolkits;
@@ -125,12 +125,14 @@ void StartUp(TRun& Run) {
     auto Ms = [&](size_t p) { return Fmt(V.Ms.Median(p), " ms", 1); };
     auto Mb = [&](size_t p) { return Fmt(V.Kb.Median(p) / 1024, " MB", 1); };
     TReport& T = Run.Report;
-    T.Row("start-up to first frame", Ms(Ours), "minimal Qt " + Ms(Minimal), Fmt(V.Ms.Ratio(Ours, Minimal), ""),
-          "<= 1.2");
-    T.Row("  the same, beside the bare loop", "", "bare loop " + Ms(Bare), Fmt(V.Ms.Ratio(Ours, Bare), ""), "");
-    T.Row("peak memory at first frame", Mb(Ours), "minimal Qt " + Mb(Minimal), Fmt(V.Kb.Ratio(Ours, Minimal), ""),
-          "<= 1.2");
-    T.Row("  the same, beside the bare loop", "", "bare loop " + Mb(Bare), Fmt(V.Kb.Ratio(Ours, Bare), ""), "");
+    T.Row("start-up to first frame", Ms(Ours), "minimal Qt " + Ms(Minimal),
+          Fmt(V.Ms.Ratio(Ours, Minimal), ""), "<= 1.2");
+    T.Row("  the same, beside the bare loop", "", "bare loop " + Ms(Bare), Fmt(V.Ms.Ratio(Ours, Bare), ""),
+          "");
+    T.Row("peak memory at first frame", Mb(Ours), "minimal Qt " + Mb(Minimal),
+          Fmt(V.Kb.Ratio(Ours, Minimal), ""), "<= 1.2");
+    T.Row("  the same, beside the bare loop", "", "bare loop " + Mb(Bare), Fmt(V.Kb.Ratio(Ours, Bare), ""),
+          "");
     T.PeerRow("start-up to first frame", V.Ms, Ms1, false, "");
     T.PeerRow("  to main: start, loading, linking", V.ToMain, Ms1, true, "");
     T.PeerRow("  to a current OpenGL context", V.ToContext, Ms1, true, "");

@@ -36,12 +36,13 @@ struct TLoader {
 };
 
 // The tables' columns, in this order.
-const TLoader Loaders[] = {{"ours", "kadrant_bench_texture", nullptr, AnyKind, TRole::Ours, nullptr},
-                           {"QImage", "kadrant_base_qimage", nullptr, AnyKind, TRole::Baseline, "QImage"},
-                           {"libjpeg API", "kadrant_base_jpeg", nullptr, Jpeg, TRole::Baseline, "libjpeg-turbo"},
-                           {"stb_image", "kadrant_peer_loaders", "stb", Bitmap | Jpeg, TRole::Peer, nullptr},
-                           {"SDL2_image", "kadrant_peer_loaders", "sdl", AnyKind, TRole::Peer, nullptr},
-                           {"TurboJPEG", "kadrant_peer_loaders", "turbojpeg", Jpeg, TRole::Peer, nullptr}};
+const TLoader Loaders[] = {
+    {"ours", "kadrant_bench_texture", nullptr, AnyKind, TRole::Ours, nullptr},
+    {"QImage", "kadrant_base_qimage", nullptr, AnyKind, TRole::Baseline, "QImage"},
+    {"libjpeg API", "kadrant_base_jpeg", nullptr, Jpeg, TRole::Baseline, "libjpeg-turbo"},
+    {"stb_image", "kadrant_peer_loaders", "stb", Bitmap | Jpeg, TRole::Peer, nullptr},
+    {"SDL2_image", "kadrant_peer_loaders", "sdl", AnyKind, TRole::Peer, nullptr},
+    {"TurboJPEG", "kadrant_peer_loaders", "turbojpeg", Jpeg, TRole::Peer, nullptr}};
 constexpr size_t LoaderCount = sizeof Loaders / sizeof Loaders[0];
 
 size_t LoaderOf(TRole Role) {
@@ -54,7 +55,8 @@ bool Reads(const TLoader& L, const TKind& K) {
     return (L.Reads & K.Is) != 0;
 }
 
-std::vector<std::string> Argv(const TRun& Run, const TLoader& L, const std::string& File, const std::string& Loads) {
+std::vector<std::string> Argv(const TRun& Run, const TLoader& L, const std::string& File,
+                              const std::string& Loads) {
     std::vector<std::string> A = {Run.Options.Bin + "/" + L.Program};
     if (L.Library) A.push_back(L.Library);
     A.insert(A.end(), {File, Loads});
@@ -111,7 +113,7 @@ TLine LoadingLine(const std::string& Name, const TKind& K, const TSeries& Ms) {
     for (size_t p = 0; p < LoaderCount; ++p)
         Line.push_back(!Reads(Loaders[p], K) ? "n/a"
                        : p == Ours           ? Fmt(Ms.Median(p), " ms")
-                                             : Fmt(Ms.Median(p), " ms") + " (" + Fmt(Ms.Ratio(p, Ours), "") + ")");
+                                   : Fmt(Ms.Median(p), " ms") + " (" + Fmt(Ms.Ratio(p, Ours), "") + ")");
     Line.push_back(Best < LoaderCount ? Loaders[Best].Label : "-");
     Line.push_back(Best < LoaderCount ? Fmt(Ms.Ratio(Best, Ours), "") : "-");
     return Line;
@@ -126,7 +128,8 @@ TLine MemoryLine(const std::string& Name, const TKind& K, int Side, const TSerie
         Line.push_back(Reads(Loaders[p], K) ? Fmt(PeakKb.Median(p) / 1024, " MB", 1) : "n/a");
     const double Images = 2.0 * Side * Side * 4 / (1024 * 1024);
     Line.push_back(Best < LoaderCount ? Loaders[Best].Label : "-");
-    Line.push_back(Best < LoaderCount ? Fmt(PeakKb.Median(Ours) / 1024 / (PeakKb.Median(Best) / 1024), "") : "-");
+    Line.push_back(Best < LoaderCount ? Fmt(PeakKb.Median(Ours) / 1024 / (PeakKb.Median(Best) / 1024), "")
+                                      : "-");
     Line.push_back("<= " + Fmt(Images * 1.1, " MB", 1));
     return Line;
 }
@@ -139,7 +142,8 @@ void BaselineRow(TRun& Run, const TKind& K, int Side, const TSeries& Ms) {
     for (size_t p = 0; p < LoaderCount; ++p)
         if (Loaders[p].Role == TRole::Baseline && Reads(Loaders[p], K)) {
             Baselines.push_back(p);
-            Base += (Base.empty() ? "" : ", ") + std::string(Loaders[p].AsBaseline) + " " + Fmt(Ms.Median(p), " ms");
+            Base += (Base.empty() ? "" : ", ") + std::string(Loaders[p].AsBaseline) + " " +
+                    Fmt(Ms.Median(p), " ms");
         }
     const std::string S = std::to_string(Side);
     Run.Report.Row("texture " + S + "x" + S + " " + K.Suffix, Fmt(Ms.Median(Ours), " ms"), Base,

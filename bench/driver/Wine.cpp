@@ -45,7 +45,8 @@ void TimeSpin(TRun& Run, const TWineProgram& P, const std::string& Dir, size_t p
     const std::uint64_t F1 = FramesOf(&Shared);
     std::vector<double> Ms;
     for (std::uint64_t f = F0; f < F1; ++f) {
-        const std::int64_t Start = Shared.StartNs[f % Bench::RingSize], Swap = Shared.SwapNs[f % Bench::RingSize];
+        const std::int64_t Start = Shared.StartNs[f % Bench::RingSize],
+                           Swap = Shared.SwapNs[f % Bench::RingSize];
         if (Start < Swap) Ms.push_back(static_cast<double>(Swap - Start) / 1e6);
     }
     if (Ms.size() < 2 || Ms.size() * 2 < F1 - F0)

@@ -5,33 +5,22 @@
 #include <QApplication>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
-#include <QTimer>
 #include <QWindow>
 
 #include "BareFormat.h"
-#include "FrameRuns.h"
 #include "BareQt.h"
+#include "FrameRuns.h"
 #include "PeerView.h"
 
 namespace {
 
 class TView : public QOpenGLWidget {
 public:
-    Bare::TView View;
+    Bare::TQtView Demo{[this] { update(); }};
 
     TView() {
         setWindowTitle(QStringLiteral("QOpenGLWidget peer"));
-        Timer.setTimerType(Qt::PreciseTimer);
-        Timer.setInterval(10);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            View.Tick();
-            update();
-        });
         QObject::connect(this, &QOpenGLWidget::frameSwapped, [this] { Swapped = true; });
-    }
-    void Spin() {
-        View.Spinning = true;
-        Timer.start();
     }
     // A frame now: repaint, then the loop run until the window's composition has been presented
     // (Qt defers it to the window's next update request).
@@ -43,28 +32,19 @@ public:
 
 protected:
     void initializeGL() override {
-        Bare::SetUpScene(width(), height(), View);
+        Bare::SetUpScene(width(), height(), Demo.View);
         Bare::LoadTexturesQt();
     }
     void resizeGL(int W, int H) override {
         const qreal Ratio = devicePixelRatio();
         Bare::SetProjection(static_cast<int>(W * Ratio), static_cast<int>(H * Ratio), 0.5f);
     }
-    void paintGL() override { Bare::Frame(View.Shown()); }
-    void mousePressEvent(QMouseEvent* E) override {
-        Bare::PressQt(View, E);
-        Timer.stop();
-    }
-    void mouseMoveEvent(QMouseEvent* E) override {
-        if (Bare::MoveQt(View, E)) update();
-    }
-    void mouseReleaseEvent(QMouseEvent* E) override {
-        Bare::ReleaseQt(View, E);
-        if (View.Spinning) Timer.start();
-    }
+    void paintGL() override { Bare::Frame(Demo.View.Shown()); }
+    void mousePressEvent(QMouseEvent* E) override { Demo.Press(E); }
+    void mouseMoveEvent(QMouseEvent* E) override { Demo.Move(E); }
+    void mouseReleaseEvent(QMouseEvent* E) override { Demo.Release(E); }
 
 private:
-    QTimer Timer;
     bool Swapped = false;
 };
 
@@ -81,13 +61,13 @@ int main(int argc, char** argv) {
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {
-        View.Spin();
+        View.Demo.Spin();
         return QApplication::exec();
     }
     while (!View.isValid() || !View.windowHandle() || !View.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
-    View.View.Fix();
+    View.Demo.View.Fix();
     return Bench::RunFrames(
         A.N, [] { QApplication::processEvents(); }, [&View] { View.PaintNow(); },
         [&View] { return Bare::ImageMeanQt(View.grabFramebuffer()); });

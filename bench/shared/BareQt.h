@@ -1,11 +1,16 @@
 // What the Qt programs that draw the bare scene share (the bare loop, the QOpenGLWidget and
-// QOpenGLWindow peers): the textures read by QImage, the mouse on Qt's events, and the mean of
-// a grabbed picture.
+// QOpenGLWindow peers): the textures read by QImage, the demo's view on Qt's timer and mouse
+// events, and the mean of a grabbed picture.
 #pragma once
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include "BareView.h"
 
@@ -25,18 +30,43 @@ inline void LoadTexturesQt() {
     UploadTextures(Pixels, W, H);
 }
 
-inline void PressQt(TView& View, QMouseEvent* E) {
-    if (E->button() == Qt::LeftButton) View.Press(E->position().toPoint().x(), E->position().toPoint().y());
-}
+// The demo's view (TView) driven by Qt: its 10 ms spin on a precise QTimer, and the mouse as the
+// window's event handlers hand it over. Draw asks the program for a frame (a repaint, an update).
+class TQtView {
+public:
+    TView View;
 
-inline bool MoveQt(TView& View, QMouseEvent* E) {
-    const QPoint P = E->position().toPoint();
-    return View.Move(P.x(), P.y(), E->buttons() == Qt::LeftButton && E->modifiers() == Qt::NoModifier);
-}
+    explicit TQtView(std::function<void()> Draw) : Draw(std::move(Draw)) {
+        Timer.setTimerType(Qt::PreciseTimer);
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            View.Tick();
+            this->Draw();
+        });
+    }
+    void Spin() {
+        View.Spinning = true;
+        Timer.start();
+    }
+    void Press(QMouseEvent* E) {
+        const QPoint P = E->position().toPoint();
+        if (E->button() == Qt::LeftButton) View.Press(P.x(), P.y());
+        Timer.stop();
+    }
+    void Move(QMouseEvent* E) {
+        const QPoint P = E->position().toPoint();
+        if (View.Move(P.x(), P.y(), E->buttons() == Qt::LeftButton && E->modifiers() == Qt::NoModifier))
+            Draw();
+    }
+    void Release(QMouseEvent* E) {
+        if (E->button() == Qt::LeftButton) View.Release();
+        if (View.Spinning) Timer.start();
+    }
 
-inline void ReleaseQt(TView& View, QMouseEvent* E) {
-    if (E->button() == Qt::LeftButton) View.Release();
-}
+private:
+    std::function<void()> Draw;
+    QTimer Timer;
+};
 
 // The mean of the red, green and blue bytes of a 32-bit picture (either byte order: the sum is
 // the same), as ImageMean gives it for a back buffer.
