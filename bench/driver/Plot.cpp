@@ -43,8 +43,8 @@ void Axes(FILE* F, const TFrame& P) {
     std::fprintf(F, "pop graphic-context\n");
 }
 
-// Program p's line, its points and its entry in the legend.
-void Curve(FILE* F, const TFrame& P, const std::vector<TPoint>& Plot, size_t p, const std::string& Name) {
+// Program p's line (ours the thicker), its points and its entry in the legend.
+void Curve(FILE* F, const TFrame& P, const std::vector<TPoint>& Plot, size_t p, const TProgram& Program) {
     const char* Colours[] = {"#d62728", "#7f7f7f", "#1f77b4", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf"};
     const char* Colour = Colours[p % 7];
     std::string Points;
@@ -55,15 +55,15 @@ void Curve(FILE* F, const TFrame& P, const std::vector<TPoint>& Plot, size_t p, 
             Points += Text;
         }
     if (!Points.empty())
-        std::fprintf(F, "stroke '%s' stroke-width %s fill none polyline%s\n", Colour, p == 0 ? "2.5" : "1.5",
-                     Points.c_str());
+        std::fprintf(F, "stroke '%s' stroke-width %s fill none polyline%s\n", Colour,
+                     Program.Role == TRole::Ours ? "2.5" : "1.5", Points.c_str());
     for (const TPoint& Q : Plot)
         if (Q.Program == p && !std::isnan(Q.Ms))
             std::fprintf(F, "stroke none fill '%s' circle %.1f,%.1f %.1f,%.1f\n", Colour, P.X(Q.Pixels / 1e6),
                          P.Y(Q.Ms), P.X(Q.Pixels / 1e6) + 3, P.Y(Q.Ms));
     const double Ly = P.T + 10 + 20 * static_cast<double>(p);
     Line(F, P.W - P.R + 20, Ly, P.W - P.R + 45, Ly, Colour, 2.5);
-    Label(F, P.W - P.R + 52, Ly + 4, "start", Name);
+    Label(F, P.W - P.R + 52, Ly + 4, "start", Program.Label);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ bool WritePlot(const TRun& Run, const std::string& Path) {
     std::fprintf(F, "viewbox 0 0 %.0f %.0f\nfill white rectangle 0,0 %.0f,%.0f\nfont-size 12\n", P.W, P.H,
                  P.W, P.H);
     Axes(F, P);
-    for (size_t p = 0; p < Run.Programs.size(); ++p) Curve(F, P, Plot, p, Run.Programs[p].Label);
+    for (size_t p = 0; p < Run.Programs.size(); ++p) Curve(F, P, Plot, p, Run.Programs[p]);
     std::fclose(F);
     const size_t Slash = Path.rfind('/');
     const std::string Csv =

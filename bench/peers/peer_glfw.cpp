@@ -11,12 +11,19 @@
 
 namespace {
 
-Bare::TView View;
-bool Dirty = false;
+// The window's view, and whether what came in wants a frame; the window's user pointer.
+struct TState {
+    Bare::TView View;
+    bool Dirty = false;
+};
 
-void OnSize(GLFWwindow*, int Width, int Height) {
+TState& StateOf(GLFWwindow* Window) {
+    return *static_cast<TState*>(glfwGetWindowUserPointer(Window));
+}
+
+void OnSize(GLFWwindow* Window, int Width, int Height) {
     Bare::SetProjection(Width, Height, 0.5f);
-    Dirty = true;
+    StateOf(Window).Dirty = true;
 }
 
 void OnButton(GLFWwindow* Window, int Button, int Action, int) {
@@ -24,15 +31,16 @@ void OnButton(GLFWwindow* Window, int Button, int Action, int) {
     double X, Y;
     glfwGetCursorPos(Window, &X, &Y);
     if (Action == GLFW_PRESS)
-        View.Press(static_cast<int>(X), static_cast<int>(Y));
+        StateOf(Window).View.Press(static_cast<int>(X), static_cast<int>(Y));
     else
-        View.Release();
+        StateOf(Window).View.Release();
 }
 
 void OnCursor(GLFWwindow* Window, double X, double Y) {
     const bool LeftOnly = glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS &&
                           glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_PRESS;
-    if (View.Move(static_cast<int>(X), static_cast<int>(Y), LeftOnly)) Dirty = true;
+    if (StateOf(Window).View.Move(static_cast<int>(X), static_cast<int>(Y), LeftOnly))
+        StateOf(Window).Dirty = true;
 }
 
 }  // namespace
@@ -53,6 +61,9 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* Window = glfwCreateWindow(A.Width, A.Height, "GLFW peer", nullptr, nullptr);
     if (!Window) return 1;
+    TState State;
+    Bare::TView& View = State.View;
+    glfwSetWindowUserPointer(Window, &State);
     const Bench::TWindowAt At = Bench::WindowAt();
     glfwSetWindowPos(Window, At.X, At.Y);
     glfwMakeContextCurrent(Window);
@@ -65,7 +76,7 @@ int main(int argc, char** argv) {
     glfwSetMouseButtonCallback(Window, OnButton);
     glfwSetCursorPosCallback(Window, OnCursor);
     glfwShowWindow(Window);
-    const auto Render = [Window] {
+    const auto Render = [Window, &View] {
         Bare::Frame(View.Shown());
         glfwSwapBuffers(Window);
     };
@@ -89,14 +100,14 @@ int main(int argc, char** argv) {
         const auto Now = TClock::now();
         if (View.Spinning && Now >= Next) {
             View.Tick();
-            Dirty = true;
+            State.Dirty = true;
             Next += Interval;
             if (Next < Now) Next = Now + Interval;
         } else if (!View.Spinning) {
             Next = Now + Interval;
         }
-        if (Dirty) {
-            Dirty = false;
+        if (State.Dirty) {
+            State.Dirty = false;
             Render();
         }
     }
