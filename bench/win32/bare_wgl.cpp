@@ -1,7 +1,8 @@
 // The demo's frame in a bare Win32 window with a WGL context, for the runs under Wine beside the
-// Windows demo: the same pixel format request, state set-up and OpenGL calls (../BareScene.cpp), the
-// demo's behaviour (a 10 ms timer spins the scene, a press stops it, a left drag turns it, one
-// frame per tick and per move), no form, framework or platform layer.
+// Windows demo: the same pixel format request, state set-up and OpenGL calls
+// (bench/shared/BareScene.cpp), the demo's behaviour (bench/shared/BareView.h: a 10 ms timer
+// spins the scene, a press stops it, a left drag turns it, one frame per tick and per move), no
+// form, framework or platform layer.
 //   kadrant_bare_wgl.exe [W H]   a client area of W x H (default 870 x 500); runs until closed
 // Run in the folder that holds the demo's three textures.
 #include <windows.h>
@@ -9,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "PeerView.h"
+#include "BareView.h"
 
 namespace {
 
-Peer::TView View;
+Bare::TView View;
 HDC DeviceContext = nullptr;
 bool Ready = false;
 
@@ -57,7 +58,7 @@ void LoadTextures() {
     const unsigned char* Pixels[3] = {};
     int W[3] = {}, H[3] = {};
     for (int k = 0; k < 3; ++k)
-        if (ReadBitmap(Peer::TextureNames[k], Images[k], W[k], H[k])) Pixels[k] = Images[k].data();
+        if (ReadBitmap(Bare::TextureNames[k], Images[k], W[k], H[k])) Pixels[k] = Images[k].data();
     Bare::UploadTextures(Pixels, W, H);
 }
 
@@ -143,7 +144,7 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CmdLine, int Show) {
     if (!Chosen || !SetPixelFormat(DeviceContext, Chosen, &Format)) return 1;
     HGLRC Context = wglCreateContext(DeviceContext);
     if (!Context || !wglMakeCurrent(DeviceContext, Context)) return 1;
-    Peer::SetUpScene(Width, Height, View);
+    Bare::SetUpScene(Width, Height, View);
     LoadTextures();
     Ready = true;
     View.Spinning = true;

@@ -6,31 +6,21 @@
 #include <QGuiApplication>
 #include <QOpenGLWindow>
 #include <QSurfaceFormat>
-#include <QTimer>
 
 #include "BareFormat.h"
+#include "BareQt.h"
 #include "FrameRuns.h"
-#include "PeerQt.h"
+#include "PeerView.h"
 
 namespace {
 
 class TView : public QOpenGLWindow {
 public:
-    Peer::TView View;
+    Bare::TQtView Demo{[this] { update(); }};
 
     TView() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {
         setFormat(Bench::BareFormat());
         setTitle(QStringLiteral("QOpenGLWindow peer"));
-        Timer.setTimerType(Qt::PreciseTimer);
-        Timer.setInterval(10);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            View.Tick();
-            update();
-        });
-    }
-    void Spin() {
-        View.Spinning = true;
-        Timer.start();
     }
     // A frame now: the update that update() asks for, delivered at once.
     void PaintNow() {
@@ -41,28 +31,19 @@ public:
 
 protected:
     void initializeGL() override {
-        Peer::SetUpScene(width(), height(), View);
-        Peer::LoadTexturesQt();
+        Bare::SetUpScene(width(), height(), Demo.View);
+        Bare::LoadTexturesQt();
     }
     void resizeGL(int W, int H) override {
         const qreal Ratio = devicePixelRatio();
         Bare::SetProjection(static_cast<int>(W * Ratio), static_cast<int>(H * Ratio), 0.5f);
     }
-    void paintGL() override { Bare::Frame(View.Shown()); }
-    void mousePressEvent(QMouseEvent* E) override {
-        Peer::PressQt(View, E);
-        Timer.stop();
-    }
-    void mouseMoveEvent(QMouseEvent* E) override {
-        if (Peer::MoveQt(View, E)) update();
-    }
-    void mouseReleaseEvent(QMouseEvent* E) override {
-        Peer::ReleaseQt(View, E);
-        if (View.Spinning) Timer.start();
-    }
+    void paintGL() override { Bare::Frame(Demo.View.Shown()); }
+    void mousePressEvent(QMouseEvent* E) override { Demo.Press(E); }
+    void mouseMoveEvent(QMouseEvent* E) override { Demo.Move(E); }
+    void mouseReleaseEvent(QMouseEvent* E) override { Demo.Release(E); }
 
 private:
-    QTimer Timer;
 };
 
 }  // namespace
@@ -77,13 +58,13 @@ int main(int argc, char** argv) {
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {
-        View.Spin();
+        View.Demo.Spin();
         return QGuiApplication::exec();
     }
     while (!View.isValid() || !View.isExposed())
         QGuiApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QGuiApplication::processEvents();
-    View.View.Fix();
+    View.Demo.View.Fix();
     return Bench::RunFrames(
         A.N, [] { QGuiApplication::processEvents(); }, [&View] { View.PaintNow(); },
         [&View, &A] {

@@ -1,57 +1,24 @@
-// What every peer program shares, whatever its toolkit: the command line, the demo's camera
-// behaviour (a 10 ms spin that a press stops, a left drag that turns the scene, a release that
-// commits the turn) and the frame run. Each peer issues the scene's calls (BareScene.cpp) from
-// its toolkit's own callbacks, in a window of the demo's surface format (BareFormat.h).
-//   PROGRAM --frames W H N      times N presented frames at a fixed camera; prints frame_ms
-//   PROGRAM --interactive W H   behaves like the demo: spins, turns on a drag, one frame per
-//                               tick and per move; runs until it is ended
-// Run in the folder that holds the demo's three textures.
+// The demo's camera and mouse behaviour for every program that draws the bare scene (the bare
+// loop, the peers, the bare Win32/WGL program): a 10 ms spin that a press stops, a left drag that
+// turns the scene, a release that commits the turn and spins on at the drag's last speed. Each
+// program feeds it its toolkit's events and draws Shown() with Bare::Frame (BareScene.h).
 #pragma once
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "BareScene.h"
 
-namespace Peer {
+namespace Bare {
 
-struct TArgs {
-    bool Frames = false;
-    int Width = 0, Height = 0;
-    long N = 0;
-};
-
-inline bool Parse(int argc, char** argv, TArgs& A) {
-    if (argc < 4) return false;
-    const std::string Mode = argv[1];
-    A.Frames = Mode == "--frames";
-    if (!A.Frames && Mode != "--interactive") return false;
-    A.Width = std::atoi(argv[2]);
-    A.Height = std::atoi(argv[3]);
-    if (A.Frames) {
-        if (argc < 5) return false;
-        A.N = std::atol(argv[4]);
-    }
-    return A.Width > 0 && A.Height > 0;
-}
-
-inline int Usage(const char* Program) {
-    std::fprintf(stderr, "usage: %s --frames W H N | --interactive W H\n", Program);
-    return 2;
-}
-
-// The textures' names, in the order the scene binds them.
+// The textures' names, in the order the scene binds them; the programs run in the folder that
+// holds them.
 inline const char* const TextureNames[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
 
-// The demo's camera and mouse behaviour, as the bare loop (base_frame.cpp) has it.
 struct TView {
-    Bare::TCamera Camera;
+    TCamera Camera;
     bool Spinning = false;
 
-    Bare::TCamera Shown() const {
-        Bare::TCamera C = Camera;
+    // The camera of the frame drawn now: the committed angles and the drag under way.
+    TCamera Shown() const {
+        TCamera C = Camera;
         C.Phi += DPhi;
         C.Theta += DTheta;
         return C;
@@ -88,6 +55,7 @@ struct TView {
         DPhi = DTheta = 0;
         Spinning = SpeedPhi != 0 || SpeedTheta != 0;
     }
+    // One tick of the 10 ms spin.
     void Tick() {
         Camera.Phi += static_cast<float>(10 * SpeedPhi * 0.01);
         Camera.Theta += static_cast<float>(10 * SpeedTheta * 0.01);
@@ -104,9 +72,9 @@ private:
 // lighting again, whose light position is taken under that frame's model-view matrix, as the
 // demo's is. The frame is drawn, not presented.
 inline void SetUpScene(int Width, int Height, const TView& View) {
-    Bare::SetProjection(Width, Height, 0.3f);
-    Bare::Frame(View.Shown());
-    Bare::SetLighting(0.5f);
+    SetProjection(Width, Height, 0.3f);
+    Frame(View.Shown());
+    SetLighting(0.5f);
 }
 
-}  // namespace Peer
+}  // namespace Bare

@@ -2,26 +2,14 @@
 // the textures, the display callback draws, input and a 10 ms timer post a redisplay, and
 // glutMainLoop runs it all. Modes and output as in PeerView.h.
 #include <GL/freeglut.h>
-#include <stb_image.h>
 
 #include "FrameRuns.h"
 #include "PeerView.h"
+#include "StbTextures.h"
 
 namespace {
 
-Peer::TView View;
-
-void LoadTextures() {
-    unsigned char* Pixels[3] = {};
-    int W[3] = {}, H[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        int Channels = 0;
-        Pixels[k] = stbi_load(Peer::TextureNames[k], &W[k], &H[k], &Channels, 4);
-    }
-    const unsigned char* Const[3] = {Pixels[0], Pixels[1], Pixels[2]};
-    Bare::UploadTextures(Const, W, H);
-    for (unsigned char* P : Pixels) stbi_image_free(P);
-}
+Bare::TView View;
 
 void Display() {
     Bare::Frame(View.Shown());
@@ -64,8 +52,8 @@ int main(int argc, char** argv) {
     glutInitWindowPosition(At.X, At.Y);
     glutCreateWindow("freeglut peer");
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    Peer::SetUpScene(A.Width, A.Height, View);
-    LoadTextures();
+    Bare::SetUpScene(A.Width, A.Height, View);
+    Peer::LoadTexturesStb();
     glutDisplayFunc(Display);
     glutReshapeFunc(Reshape);
     glutMouseFunc(Mouse);

@@ -2,33 +2,28 @@
 // textures, callbacks note the input, and the loop waits for events (or the next 10 ms tick) and
 // draws one frame for what came in. Modes and output as in PeerView.h.
 #include <GLFW/glfw3.h>
-#include <stb_image.h>
 
 #include <chrono>
 
 #include "FrameRuns.h"
 #include "PeerView.h"
+#include "StbTextures.h"
 
 namespace {
 
-Peer::TView View;
-bool Dirty = false;
+// The window's view, and whether what came in wants a frame; the window's user pointer.
+struct TState {
+    Bare::TView View;
+    bool Dirty = false;
+};
 
-void LoadTextures() {
-    unsigned char* Pixels[3] = {};
-    int W[3] = {}, H[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        int Channels = 0;
-        Pixels[k] = stbi_load(Peer::TextureNames[k], &W[k], &H[k], &Channels, 4);
-    }
-    const unsigned char* Const[3] = {Pixels[0], Pixels[1], Pixels[2]};
-    Bare::UploadTextures(Const, W, H);
-    for (unsigned char* P : Pixels) stbi_image_free(P);
+TState& StateOf(GLFWwindow* Window) {
+    return *static_cast<TState*>(glfwGetWindowUserPointer(Window));
 }
 
-void OnSize(GLFWwindow*, int Width, int Height) {
+void OnSize(GLFWwindow* Window, int Width, int Height) {
     Bare::SetProjection(Width, Height, 0.5f);
-    Dirty = true;
+    StateOf(Window).Dirty = true;
 }
 
 void OnButton(GLFWwindow* Window, int Button, int Action, int) {
@@ -36,15 +31,16 @@ void OnButton(GLFWwindow* Window, int Button, int Action, int) {
     double X, Y;
     glfwGetCursorPos(Window, &X, &Y);
     if (Action == GLFW_PRESS)
-        View.Press(static_cast<int>(X), static_cast<int>(Y));
+        StateOf(Window).View.Press(static_cast<int>(X), static_cast<int>(Y));
     else
-        View.Release();
+        StateOf(Window).View.Release();
 }
 
 void OnCursor(GLFWwindow* Window, double X, double Y) {
     const bool LeftOnly = glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS &&
                           glfwGetMouseButton(Window, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_PRESS;
-    if (View.Move(static_cast<int>(X), static_cast<int>(Y), LeftOnly)) Dirty = true;
+    if (StateOf(Window).View.Move(static_cast<int>(X), static_cast<int>(Y), LeftOnly))
+        StateOf(Window).Dirty = true;
 }
 
 }  // namespace
@@ -65,19 +61,22 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* Window = glfwCreateWindow(A.Width, A.Height, "GLFW peer", nullptr, nullptr);
     if (!Window) return 1;
+    TState State;
+    Bare::TView& View = State.View;
+    glfwSetWindowUserPointer(Window, &State);
     const Bench::TWindowAt At = Bench::WindowAt();
     glfwSetWindowPos(Window, At.X, At.Y);
     glfwMakeContextCurrent(Window);
     glfwSwapInterval(0);
     int Width, Height;
     glfwGetFramebufferSize(Window, &Width, &Height);
-    Peer::SetUpScene(Width, Height, View);
-    LoadTextures();
+    Bare::SetUpScene(Width, Height, View);
+    Peer::LoadTexturesStb();
     glfwSetFramebufferSizeCallback(Window, OnSize);
     glfwSetMouseButtonCallback(Window, OnButton);
     glfwSetCursorPosCallback(Window, OnCursor);
     glfwShowWindow(Window);
-    const auto Render = [Window] {
+    const auto Render = [Window, &View] {
         Bare::Frame(View.Shown());
         glfwSwapBuffers(Window);
     };
@@ -101,14 +100,14 @@ int main(int argc, char** argv) {
         const auto Now = TClock::now();
         if (View.Spinning && Now >= Next) {
             View.Tick();
-            Dirty = true;
+            State.Dirty = true;
             Next += Interval;
             if (Next < Now) Next = Now + Interval;
         } else if (!View.Spinning) {
             Next = Now + Interval;
         }
-        if (Dirty) {
-            Dirty = false;
+        if (State.Dirty) {
+            State.Dirty = false;
             Render();
         }
     }

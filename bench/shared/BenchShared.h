@@ -1,6 +1,7 @@
-// The record that the swap shim (benchshim.cpp) keeps in a shared file while a program runs,
-// and that the benchmark driver reads. All times are CLOCK_MONOTONIC nanoseconds, so the
-// driver's own timestamps (before an input event, before starting a process) compare directly.
+// The record that the swap shim (bench/shim/benchshim.cpp) keeps in a shared file while a
+// program runs, and that the benchmark driver reads. All times are CLOCK_MONOTONIC
+// nanoseconds, so the driver's own timestamps (before an input event, before starting a
+// process) compare directly.
 #pragma once
 
 #include <cstdint>

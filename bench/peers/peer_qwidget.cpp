@@ -5,32 +5,22 @@
 #include <QApplication>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
-#include <QTimer>
 #include <QWindow>
 
 #include "BareFormat.h"
+#include "BareQt.h"
 #include "FrameRuns.h"
-#include "PeerQt.h"
+#include "PeerView.h"
 
 namespace {
 
 class TView : public QOpenGLWidget {
 public:
-    Peer::TView View;
+    Bare::TQtView Demo{[this] { update(); }};
 
     TView() {
         setWindowTitle(QStringLiteral("QOpenGLWidget peer"));
-        Timer.setTimerType(Qt::PreciseTimer);
-        Timer.setInterval(10);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            View.Tick();
-            update();
-        });
         QObject::connect(this, &QOpenGLWidget::frameSwapped, [this] { Swapped = true; });
-    }
-    void Spin() {
-        View.Spinning = true;
-        Timer.start();
     }
     // A frame now: repaint, then the loop run until the window's composition has been presented
     // (Qt defers it to the window's next update request).
@@ -42,28 +32,19 @@ public:
 
 protected:
     void initializeGL() override {
-        Peer::SetUpScene(width(), height(), View);
-        Peer::LoadTexturesQt();
+        Bare::SetUpScene(width(), height(), Demo.View);
+        Bare::LoadTexturesQt();
     }
     void resizeGL(int W, int H) override {
         const qreal Ratio = devicePixelRatio();
         Bare::SetProjection(static_cast<int>(W * Ratio), static_cast<int>(H * Ratio), 0.5f);
     }
-    void paintGL() override { Bare::Frame(View.Shown()); }
-    void mousePressEvent(QMouseEvent* E) override {
-        Peer::PressQt(View, E);
-        Timer.stop();
-    }
-    void mouseMoveEvent(QMouseEvent* E) override {
-        if (Peer::MoveQt(View, E)) update();
-    }
-    void mouseReleaseEvent(QMouseEvent* E) override {
-        Peer::ReleaseQt(View, E);
-        if (View.Spinning) Timer.start();
-    }
+    void paintGL() override { Bare::Frame(Demo.View.Shown()); }
+    void mousePressEvent(QMouseEvent* E) override { Demo.Press(E); }
+    void mouseMoveEvent(QMouseEvent* E) override { Demo.Move(E); }
+    void mouseReleaseEvent(QMouseEvent* E) override { Demo.Release(E); }
 
 private:
-    QTimer Timer;
     bool Swapped = false;
 };
 
@@ -80,14 +61,14 @@ int main(int argc, char** argv) {
     View.resize(A.Width, A.Height);
     View.show();
     if (!A.Frames) {
-        View.Spin();
+        View.Demo.Spin();
         return QApplication::exec();
     }
     while (!View.isValid() || !View.windowHandle() || !View.windowHandle()->isExposed())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
-    View.View.Fix();
+    View.Demo.View.Fix();
     return Bench::RunFrames(
         A.N, [] { QApplication::processEvents(); }, [&View] { View.PaintNow(); },
-        [&View] { return Peer::ImageMeanQt(View.grabFramebuffer()); });
+        [&View] { return Bare::ImageMeanQt(View.grabFramebuffer()); });
 }

@@ -10,14 +10,12 @@
 
 namespace {
 
-Peer::TView View;
-
 void LoadTextures() {
     SDL_Surface* Images[3] = {};
     const unsigned char* Pixels[3] = {};
     int W[3] = {}, H[3] = {};
     for (int k = 0; k < 3; ++k) {
-        SDL_Surface* Read = IMG_Load(Peer::TextureNames[k]);
+        SDL_Surface* Read = IMG_Load(Bare::TextureNames[k]);
         if (!Read) continue;
         Images[k] = SDL_ConvertSurfaceFormat(Read, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(Read);
@@ -31,7 +29,7 @@ void LoadTextures() {
 }
 
 // One event; true when it wants a frame. Quit ends the loop.
-bool Handle(const SDL_Event& E, SDL_Window* Window, bool& Quit) {
+bool Handle(const SDL_Event& E, SDL_Window* Window, Bare::TView& View, bool& Quit) {
     switch (E.type) {
         case SDL_QUIT:
             Quit = true;
@@ -62,6 +60,7 @@ bool Handle(const SDL_Event& E, SDL_Window* Window, bool& Quit) {
 int main(int argc, char** argv) {
     Peer::TArgs A;
     if (!Peer::Parse(argc, argv, A)) return Peer::Usage("kadrant_peer_sdl");
+    Bare::TView View;
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -80,19 +79,19 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     int Width, Height;
     SDL_GL_GetDrawableSize(Window, &Width, &Height);
-    Peer::SetUpScene(Width, Height, View);
+    Bare::SetUpScene(Width, Height, View);
     LoadTextures();
     SDL_ShowWindow(Window);
-    const auto Render = [Window] {
+    const auto Render = [Window, &View] {
         Bare::Frame(View.Shown());
         SDL_GL_SwapWindow(Window);
     };
     bool Quit = false;
 
     if (A.Frames) {
-        const auto Pump = [Window, &Quit] {
+        const auto Pump = [Window, &View, &Quit] {
             SDL_Event E;
-            while (SDL_PollEvent(&E)) Handle(E, Window, Quit);
+            while (SDL_PollEvent(&E)) Handle(E, Window, View, Quit);
         };
         Pump();
         View.Fix();
@@ -111,8 +110,8 @@ int main(int argc, char** argv) {
             Got = SDL_WaitEvent(&E) != 0;
         }
         if (Got) {
-            Dirty = Handle(E, Window, Quit);
-            while (SDL_PollEvent(&E)) Dirty = Handle(E, Window, Quit) || Dirty;
+            Dirty = Handle(E, Window, View, Quit);
+            while (SDL_PollEvent(&E)) Dirty = Handle(E, Window, View, Quit) || Dirty;
         }
         const Uint64 Now = SDL_GetTicks64();
         if (View.Spinning && Now >= Next) {
