@@ -1,5 +1,7 @@
 # What a Windows build installs and packages: two install components, each a ZIP archive with one
 # folder (cmake --build <build> --target package, or cpack --config <build>/CPackConfig.cmake).
+# The parts the Linux install has too, KadrantInstallParts.cmake installs; this file says where
+# they go and installs the rest.
 #
 # demo -> kadrant-<version>-<win64|win32>.zip
 #   kadrant.exe                         the demo, linked fully static (Windows' own DLLs only)
@@ -26,7 +28,8 @@
 # A program is built against it with
 #   cmake -S <program> -B <build> -DCMAKE_TOOLCHAIN_FILE=<sdk>/share/kadrant/toolchain.cmake \
 #         -DCMAKE_PREFIX_PATH=<sdk>
-set(KADRANT_DEMO_TEXTURES tekstura1.bmp tekstura2.bmp tekstura3.bmp)
+include(KadrantInstallParts)
+
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(KADRANT_WINDOWS_SUFFIX win64)
 else()
@@ -37,12 +40,7 @@ endif()
 # The demo
 
 if(TARGET kadrant)
-  install(TARGETS kadrant RUNTIME DESTINATION . COMPONENT demo)
-  set(kadrant_textures)
-  foreach(texture IN LISTS KADRANT_DEMO_TEXTURES)
-    list(APPEND kadrant_textures "$<TARGET_FILE_DIR:kadrant>/${texture}")
-  endforeach()
-  install(FILES ${kadrant_textures} DESTINATION . COMPONENT demo)
+  kadrant_install_demo(. . demo)
 endif()
 # The licence beside the program: Kadrant's (without the lines on the test images, which the
 # archive does not hold) and the notices of what the program links statically, with Windows'
@@ -59,11 +57,8 @@ install(FILES "${PROJECT_BINARY_DIR}/package/LICENSE.txt" DESTINATION . COMPONEN
 # ---------------------------------------------------------------------------------------------
 # The SDK: libraries, headers, the converter and the CMake package
 
-include(KadrantPackage)
 kadrant_install_targets(lib bin sdk)
-install(FILES ${KADRANT_PLATFORM_PUBLIC_HEADERS} DESTINATION include/kadrant/platform COMPONENT sdk)
-install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/KadrantVersion.h"
-        DESTINATION include/kadrant COMPONENT sdk)
+kadrant_install_headers(include/kadrant sdk)
 
 # libjpeg-turbo, static, as the build found it (scripts/build-windows.sh builds it into
 # <build>/deps); the package imports it as JPEG::JPEG, the name the libraries link.
@@ -89,9 +84,9 @@ if(TARGET kadrant_formconv_host)
           DESTINATION "libexec/kadrant/${CMAKE_HOST_SYSTEM_NAME}-${CMAKE_HOST_SYSTEM_PROCESSOR}" COMPONENT sdk)
 endif()
 
-# The CMake package (KadrantPackage.cmake), importing the libjpeg beside it.
+# The CMake package, importing the libjpeg beside it.
 set(KADRANT_CMAKE_DIR lib/cmake/Kadrant)
-kadrant_install_package("${KADRANT_CMAKE_DIR}" sdk ON)
+kadrant_install_cmake_package("${KADRANT_CMAKE_DIR}" sdk ON)
 
 # The toolchain file: the tree's own for this architecture, with the SDK as the place its
 # libraries are found (KADRANT_WIN32_DEPS, which the tree's toolchain files take).
@@ -117,29 +112,16 @@ endif()
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/sdk/program.manifest" CONTENT "${KADRANT_DEFAULT_MANIFEST}" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/sdk/program.manifest" DESTINATION share/kadrant COMPONENT sdk)
 
-install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/example.png"
-              "${PROJECT_SOURCE_DIR}/docs/internals.md" "${PROJECT_SOURCE_DIR}/LICENSE"
-              "${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt"
-        DESTINATION share/doc/kadrant COMPONENT sdk)
-install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
-              "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"
-        DESTINATION share/doc/kadrant/examples/quadrics COMPONENT sdk)
-install(FILES "${PROJECT_SOURCE_DIR}/examples/twoviews/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/twoviews/DwaWidoki.cpp"
-              "${PROJECT_SOURCE_DIR}/examples/twoviews/Kostka.form" "${PROJECT_SOURCE_DIR}/examples/twoviews/Plansza.form"
-        DESTINATION share/doc/kadrant/examples/twoviews COMPONENT sdk)
+kadrant_install_docs(share/doc/kadrant sdk "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt")
 
 # ---------------------------------------------------------------------------------------------
 # The two ZIP archives, each from a CPack configuration of its own (each archive's one folder is
 # named after it): CPackConfig.cmake packs the demo and then, as its post-build step,
 # CPackSdkConfig.cmake the SDK, into the same folder.
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME kadrant)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Kadrant")
+kadrant_cpack_defaults(ZIP)
 set(CPACK_PACKAGE_FILE_NAME "kadrant-${PROJECT_VERSION}-${KADRANT_WINDOWS_SUFFIX}")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES TRUE)
 # One archive of one component each: the component is the third field of the project's entry.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};Kadrant;demo;/")
@@ -157,7 +139,7 @@ include(CPack)
 
 file(READ "${PROJECT_BINARY_DIR}/CPackConfig.cmake" kadrant_cpack_config)
 string(APPEND kadrant_cpack_config "
-# The SDK (cmake/KadrantWindowsPackage.cmake)
+# The SDK (cmake/KadrantInstallWindows.cmake)
 set(CPACK_PACKAGE_FILE_NAME \"kadrant-sdk-${PROJECT_VERSION}-${KADRANT_WINDOWS_SUFFIX}\")
 set(CPACK_INSTALL_CMAKE_PROJECTS \"${PROJECT_BINARY_DIR};Kadrant;sdk;/\")
 set(CPACK_TOPLEVEL_TAG \"sdk-${KADRANT_WINDOWS_SUFFIX}\")  # a staging folder of its own

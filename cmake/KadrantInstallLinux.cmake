@@ -1,5 +1,7 @@
-# Install rules, the CMake package, the pkg-config file and the Debian package (a Windows build
-# packages a ZIP instead: KadrantWindowsPackage.cmake).
+# What a Linux build installs and packages: the install tree and the Debian packages made from
+# it (a Windows build makes its SDK and a ZIP instead: KadrantInstallWindows.cmake). The parts
+# both share, KadrantInstallParts.cmake installs; this file says where they go and installs the
+# rest.
 #
 # Under the prefix:
 #   lib/                          static libraries: kadrant_platform_core, kadrant_platform,
@@ -32,28 +34,21 @@
 # Configured with CMAKE_INSTALL_PREFIX=/usr (packaging/build-deb.sh does that), GNUInstallDirs
 # puts the libraries into the multiarch folder lib/<triplet>.
 include(GNUInstallDirs)
-include(CMakePackageConfigHelpers)
+include(KadrantInstallParts)
 
 set(KADRANT_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Kadrant")
 set(KADRANT_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/kadrant")
 set(KADRANT_DEMO_DATA_DIR "${CMAKE_INSTALL_DATADIR}/kadrant")
 set(KADRANT_DEMO_EXEC_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kadrant")
+set(KADRANT_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/kadrant")
+option(KADRANT_DEBIAN_PACKAGE "Install the Debian packages' own files (packaging/build-deb.sh)" OFF)
 
 # ---------------------------------------------------------------------------------------------
-# Libraries, the converter and the headers
+# Libraries, the converter, the headers and the CMake package, which finds the system's libjpeg
 
-include(KadrantPackage)
 kadrant_install_targets("${CMAKE_INSTALL_LIBDIR}" "${CMAKE_INSTALL_BINDIR}" dev)
-
-# The headers framework/CMakeLists.txt lists (the tests' seams are no part of them).
-install(FILES ${KADRANT_PLATFORM_PUBLIC_HEADERS} DESTINATION "${KADRANT_INCLUDE_DIR}/platform" COMPONENT dev)
-install(FILES ${KADRANT_PUBLIC_HEADERS} "${PROJECT_BINARY_DIR}/include/kadrant/KadrantVersion.h"
-        DESTINATION "${KADRANT_INCLUDE_DIR}" COMPONENT dev)
-
-# ---------------------------------------------------------------------------------------------
-# CMake package (KadrantPackage.cmake); it finds the system's libjpeg.
-
-kadrant_install_package("${KADRANT_CMAKE_DIR}" dev OFF)
+kadrant_install_headers("${KADRANT_INCLUDE_DIR}" dev)
+kadrant_install_cmake_package("${KADRANT_CMAKE_DIR}" dev OFF)
 
 # ---------------------------------------------------------------------------------------------
 # pkg-config: the prefix is found from the file's own place, like the CMake package's.
@@ -66,14 +61,7 @@ install(FILES "${PROJECT_BINARY_DIR}/kadrant.pc" DESTINATION "${CMAKE_INSTALL_LI
 # ---------------------------------------------------------------------------------------------
 # The demo, its textures, launcher, desktop entry, icons and man page (component demo)
 
-set(KADRANT_DEMO_TEXTURES tekstura1.bmp tekstura2.bmp tekstura3.bmp)
-
-install(TARGETS kadrant RUNTIME DESTINATION "${KADRANT_DEMO_EXEC_DIR}" COMPONENT demo)
-set(kadrant_textures)
-foreach(texture IN LISTS KADRANT_DEMO_TEXTURES)
-  list(APPEND kadrant_textures "$<TARGET_FILE_DIR:kadrant>/${texture}")
-endforeach()
-install(FILES ${kadrant_textures} DESTINATION "${KADRANT_DEMO_DATA_DIR}" COMPONENT demo)
+kadrant_install_demo("${KADRANT_DEMO_EXEC_DIR}" "${KADRANT_DEMO_DATA_DIR}" demo)
 
 file(RELATIVE_PATH KADRANT_LAUNCHER_TO_DATA "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_DATA_DIR}")
 file(RELATIVE_PATH KADRANT_LAUNCHER_TO_EXEC "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${KADRANT_DEMO_EXEC_DIR}")
@@ -119,27 +107,20 @@ else()
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# The documentation: the guide, the internals and the guide's example, where Kadrant.h points
-# (share/doc/kadrant), with libkadrant-dev.
+# The documentation with libkadrant-dev; a plain install has the licence there, the Debian
+# packages their copyright files (below).
 
-set(KADRANT_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/kadrant")
-install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/docs/example.png"
-              "${PROJECT_SOURCE_DIR}/docs/internals.md"
-        DESTINATION "${KADRANT_DOC_DIR}" COMPONENT dev)
-install(FILES "${PROJECT_SOURCE_DIR}/examples/quadrics/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.cpp"
-              "${PROJECT_SOURCE_DIR}/examples/quadrics/Kwadryki.form"
-        DESTINATION "${KADRANT_DOC_DIR}/examples/quadrics" COMPONENT dev)
-install(FILES "${PROJECT_SOURCE_DIR}/examples/twoviews/CMakeLists.txt" "${PROJECT_SOURCE_DIR}/examples/twoviews/DwaWidoki.cpp"
-              "${PROJECT_SOURCE_DIR}/examples/twoviews/Kostka.form" "${PROJECT_SOURCE_DIR}/examples/twoviews/Plansza.form"
-        DESTINATION "${KADRANT_DOC_DIR}/examples/twoviews" COMPONENT dev)
+set(kadrant_licence "${PROJECT_SOURCE_DIR}/LICENSE")
+if(KADRANT_DEBIAN_PACKAGE)
+  set(kadrant_licence "")
+endif()
+kadrant_install_docs("${KADRANT_DOC_DIR}" dev ${kadrant_licence})
 
 # ---------------------------------------------------------------------------------------------
 # Man pages, and what only the Debian packages carry: copyright (machine-readable, DEP-5) and the
 # Debian changelog in each package's share/doc/<package> folder, and the lintian overrides.
-# gzip -9n, as Debian wants them: the best compression and no time stamp in the file. A plain
-# install has the licence instead.
+# gzip -9n, as Debian wants them: the best compression and no time stamp in the file.
 
-option(KADRANT_DEBIAN_PACKAGE "Install the Debian packages' own files (packaging/build-deb.sh)" OFF)
 set(KADRANT_DEMO_PACKAGE kadrant)
 set(KADRANT_DEV_PACKAGE libkadrant-dev)
 find_program(KADRANT_GZIP NAMES gzip REQUIRED)
@@ -174,8 +155,6 @@ if(KADRANT_DEBIAN_PACKAGE)
     install(FILES "${PROJECT_BINARY_DIR}/packaging/lintian/${package}"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" COMPONENT ${component})
   endforeach()
-else()
-  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${KADRANT_DOC_DIR}" COMPONENT dev)
 endif()
 add_custom_target(kadrant_packaging_files ALL DEPENDS ${kadrant_compressed})
 
@@ -188,15 +167,10 @@ add_custom_target(kadrant_packaging_files ALL DEPENDS ${kadrant_compressed})
 # initial-upload-closes-no-bugs, which asks the first Debian revision to close the bug that
 # announced the package for Debian; these packages are not uploaded there.
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME kadrant)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Kadrant")
+kadrant_cpack_defaults(DEB)
 set(CPACK_PACKAGE_CONTACT "Kadrant developers <kadrant-dev@lists.example.org>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${kadrant_components})
-# The stripped install: programs by CMake, static libraries by the install code above.
-set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The first Debian revision of this upstream version: it goes with packaging/changelog.
