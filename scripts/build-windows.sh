@@ -14,19 +14,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+# shellcheck source=lib/windows.sh
+. scripts/lib/windows.sh
 arch=x86_64
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --arch) arch=${2:-}; shift 2 || shift ;;
-    --arch=*) arch=${1#--arch=}; shift ;;
-    -*) echo "usage: build-windows.sh [--arch x86_64|i686] [build folder]" >&2; exit 2 ;;
-    *) break ;;
-  esac
-done
-# shellcheck source=lib/windows-arch.sh
-. scripts/lib/windows-arch.sh
-default_build=$(windows_build_folder "$arch" build-windows) || exit 2
-build=${1:-$default_build}
+parse_options --most 1 --arch=arch -- "$@"
+windows_arch "$arch" build-windows || exit 2
+build=${ARGS[0]:-$WINDOWS_BUILD}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 deps="$build/deps"

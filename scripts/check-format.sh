@@ -4,9 +4,13 @@
 #   bash scripts/check-format.sh [--fix]
 set -eu
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+fix=0
+parse_options --most 0 --fix -- "$@"
 mapfile -d '' files < <(find platform framework demo examples tools tests bench fuzz \
   -path tests/data -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' \) -print0 | sort -z)
-if [ "${1:-}" = --fix ]; then
+if [ $fix = 1 ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi

@@ -6,6 +6,9 @@
 #   bash scripts/check-shell.sh
 set -eu
 cd "$(dirname "$0")/.."
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options --most 0 -- "$@"
 command -v shellcheck >/dev/null || { echo "check-shell: no shellcheck (Debian: shellcheck)" >&2; exit 1; }
 scripts=()
 while IFS= read -r -d '' f; do

@@ -2,10 +2,13 @@
 # Makes docs/example.png, the guide's picture of the quadrics example: builds the example if
 # needed, runs it in an X server of its own until its damped turn has come to rest, saves the
 # window as the screen shows it and ends the program with Esc.
-# Usage: scripts/example-screenshot.sh [build folder, default build]
+#   bash scripts/example-screenshot.sh [build folder]   default build
 set -eu
 cd "$(dirname "$0")/.."
-build=${1:-build}
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options --most 1 -- "$@"
+build=${ARGS[0]:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target kwadryki
 work=$(mktemp -d)

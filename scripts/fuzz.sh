@@ -14,17 +14,13 @@ root=$PWD
 build=${KADRANT_FUZZ_BUILD_DIR:-build-fuzz}
 runs=10000000
 jobs=$(( $(nproc) / 2 )); [ $jobs -ge 1 ] || jobs=1
+regressions=0
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options -n=runs -j=jobs --regressions -- "$@"
 mode=long
-targets=()
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -n) runs=$2; shift 2 ;;
-    -j) jobs=$2; shift 2 ;;
-    --regressions) mode=regressions; shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
-    *) targets+=("$1"); shift ;;
-  esac
-done
+[ $regressions = 0 ] || mode=regressions
+targets=("${ARGS[@]}")
 [ ${#targets[@]} -gt 0 ] || targets=(texture_bmp texture_jpg formstream)
 expanded=()
 for t in "${targets[@]}"; do

@@ -5,6 +5,10 @@
 #                                         machines included (an X server of its own)
 #   bash scripts/install-deps.sh [--test] that, and what building and running every test needs
 set -eu
+# shellcheck source=lib/options.sh
+. "$(dirname "$0")/lib/options.sh"
+run=0 test=0
+parse_options --most 0 --run --test -- "$@"
 run_packages=(
   # building the demo
   cmake ninja-build g++ pkg-config
@@ -46,11 +50,12 @@ test_foreign_packages=(
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libxcomposite1:i386 libxcursor1:i386
   libxfixes3:i386 libxi6:i386 libxinerama1:i386 libxrandr2:i386 libxrender1:i386 libxxf86vm1:i386
 )
-case "${1:---test}" in
-  --run) packages=("${run_packages[@]}") ;;
-  --test) packages=("${run_packages[@]}" "${test_packages[@]}" "${test_foreign_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [--run | --test]" >&2; exit 2 ;;
-esac
+# --run alone is the demo's share; --test, or nothing, is everything.
+if [ $run = 1 ] && [ $test = 0 ]; then
+  packages=("${run_packages[@]}")
+else
+  packages=("${run_packages[@]}" "${test_packages[@]}" "${test_foreign_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

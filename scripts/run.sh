@@ -9,6 +9,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options --most 0 -- "$@"
 build=${KADRANT_BUILD_DIR:-build}
 bash scripts/install-deps.sh --run
 # A new build folder builds the demo alone: no test, so none of the test tools is needed.

@@ -10,13 +10,17 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+short=0
+parse_options --rest --short -- "$@"
+set -- "${ARGS[@]}"
 build=${KADRANT_ASAN_BUILD_DIR:-build-asan}
 jobs=${KADRANT_JOBS:-$(nproc)}
 start=$SECONDS
 exclude='valgrind|memcheck'
 bench=ON
-if [ "${1:-}" = --short ]; then
-  shift
+if [ $short = 1 ]; then
   exclude="$exclude|^install_|^readme_|^bench_|^guide_|^format_|soak|extremes"
   bench=OFF
 fi

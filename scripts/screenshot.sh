@@ -3,11 +3,14 @@
 # it in its own folder (which holds its textures) in an X server of its own with a window
 # manager, lets it turn for a few seconds, saves its window with the frame as the screen shows
 # it, and ends it with Esc.
-# Usage: scripts/screenshot.sh [build folder, default build]
+#   bash scripts/screenshot.sh [build folder]   default build
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${1:-build}
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options --most 1 -- "$@"
+build=${ARGS[0]:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target kadrant kadrant_xshot
 "$root/tests/run-in-x.sh" --wm -- bash -c '

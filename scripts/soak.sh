@@ -9,9 +9,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${KADRANT_BUILD_DIR:-build}
-frames=${1:-100000}
-max_kb=${2:-1024}
-seed=${3:-$RANDOM}
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+parse_options --most 3 -- "$@"
+frames=${ARGS[0]:-100000}
+max_kb=${ARGS[1]:-1024}
+seed=${ARGS[2]:-$RANDOM}
 cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kadrant kadrant_glcheck kadrant_heapcount kadrant_xdrive
 demo="$build/demo/kadrant"

@@ -17,21 +17,23 @@
 #   defaults: x86_64; build-windows (build-windows-i686 for i686); build
 set -u
 cd "$(dirname "$0")/.." || exit 1
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
+# shellcheck source=lib/windows.sh
+. scripts/lib/windows.sh
 arch=x86_64
-case "${1:-}" in
-  --arch) arch=${2:-}; shift 2 || shift ;;
-  --arch=*) arch=${1#--arch=}; shift ;;
-esac
-# shellcheck source=lib/windows-arch.sh
-. scripts/lib/windows-arch.sh
-default_build=$(windows_build_folder "$arch" test-windows) || exit 2
-build=${1:-$default_build}
-linux_build=${2:-build}
-bash scripts/build-windows.sh --arch "$arch" "$build" || { echo "test-windows: the Windows build ($arch) failed" >&2; exit 1; }
+parse_options --most 2 --arch=arch -- "$@"
+windows_arch "$arch" test-windows || exit 2
+build=${ARGS[0]:-$WINDOWS_BUILD}
+linux_build=${ARGS[1]:-build}
+stages_begin "test-windows ($arch)"
+stage "Windows build" bash scripts/build-windows.sh --arch "$arch" "$build" ||
+  { echo "test-windows: the Windows build ($arch) failed" >&2; exit 1; }
 build=$(cd "$build" && pwd)
-bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"
-status=$?
-bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/sdk.sh "$build" "$linux_build" "$arch" || status=1
+stage "tests under Wine" bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/stage.sh "$build" "$linux_build" "$arch"
+stage "outside programs" bash tests/run-in-x.sh --size 1280x1024 -- bash tests/windows/sdk.sh "$build" "$linux_build" "$arch"
 # Room for the demo's window at 144 DPI (1305 x 750 at 290, 254).
-bash tests/run-in-x.sh --size 1920x1200 -- bash tests/windows/dpi.sh "$build" "$arch" || status=1
-exit $status
+stage "96 and 144 DPI" bash tests/run-in-x.sh --size 1920x1200 -- bash tests/windows/dpi.sh "$build" "$arch"
+stages_end

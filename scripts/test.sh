@@ -9,32 +9,32 @@
 #   bash scripts/test.sh [--quick]   --quick: the normal build's suite only
 set -u
 cd "$(dirname "$0")/.." || exit 1
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+# shellcheck source=lib/stages.sh
+. scripts/lib/stages.sh
+# shellcheck source=lib/windows.sh
+. scripts/lib/windows.sh
+quick=0
+parse_options --most 0 --quick -- "$@"
 bash scripts/install-deps.sh || exit 1
 jobs=$(nproc)
-status=0
-failed=()
-# stage NAME COMMAND...: runs one part, says how long it took, and notes a failure.
-stage() {
-  local name=$1 start=$SECONDS
-  shift
-  "$@" || { status=1; failed+=("$name"); }
-  echo "test: $name: $((SECONDS - start)) s" >&2
-}
+stages_begin test
 
-if [ "${1:-}" != --quick ]; then
+if [ $quick = 0 ]; then
   stage "sanitizer suite" bash scripts/sanitize.sh --short
   stage "short fuzz runs" bash scripts/fuzz.sh -n 40000 -j 4
 fi
 
-start=$SECONDS
-cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null && cmake --build build -j"$jobs" || { echo "test: the build failed" >&2; exit 1; }
-echo "test: build: $((SECONDS - start)) s" >&2
+build_tree() { cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null && cmake --build build -j"$jobs"; }
+stage build build_tree || { echo "test: the build failed" >&2; exit 1; }
 stage "test suite" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
-if [ "${1:-}" != --quick ]; then
+if [ $quick = 0 ]; then
   # After the normal build: its frame program is compared with the Windows builds'.
-  stage "Windows stage (x86_64)" bash scripts/test-windows.sh --arch x86_64 build-windows build
-  stage "Windows stage (i686)" bash scripts/test-windows.sh --arch i686 build-windows-i686 build
+  for arch in $(windows_architectures); do
+    windows_arch "$arch"
+    stage "Windows stage ($arch)" bash scripts/test-windows.sh --arch "$arch" "$WINDOWS_BUILD" build
+  done
 fi
 echo "test: all: $((SECONDS / 60)) min $((SECONDS % 60)) s" >&2
-[ ${#failed[@]} -eq 0 ] || echo "test: failed: ${failed[*]}" >&2
-exit $status
+stages_end

@@ -1,8 +1,11 @@
 # shellcheck shell=bash
-# The one shell library of the scripts and the script-driven tests (sourced, not run): start a
+# The X session of the scripts and the script-driven tests (sourced, not run): start a
 # program, find its own visible window, drive it and read it back from the X server, end it
 # with Esc. Every wait has a deadline and fails with a message that says what it waited for.
 # Runs inside an X server (tests/run-in-x.sh makes one); xdotool sends the input through XTest.
+# The other shell libraries beside it: options.sh (the entry scripts' options), stages.sh (parts
+# run and timed as stages) and windows.sh (the Windows architectures, the tests' Wine prefix,
+# the check of a program's DLL imports).
 #
 #   start_program [--dir DIR] [--log FILE] COMMAND...   sets PROGRAM_PID
 #   program_alive

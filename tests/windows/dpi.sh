@@ -15,18 +15,13 @@ set -u
 build=$(readlink -f "$1") arch=$2
 src=$(cd "$(dirname "$0")/../.." && pwd)
 . "$src/scripts/lib/x-session.sh"
-case "$arch" in x86_64 | i686) ;; *) fail "no such architecture '$arch'" ;; esac
-export WINEDEBUG=-all
+# shellcheck source=../../scripts/lib/windows.sh
+. "$src/scripts/lib/windows.sh"
+windows_arch "$arch" dpi || exit 2
 
 # make_prefix <dpi>: a fresh prefix at that DPI, in $work/prefix-<dpi>.
 make_prefix() {
-  export WINEPREFIX="$work/prefix-$1"
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 &&
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
-    fail "the Wine prefix at $1 DPI could not be set up"
-  wineserver -w
+  windows_test_prefix --fresh "$work/prefix-$1" "$1" || fail "the Wine prefix at $1 DPI could not be set up"
   on_exit "WINEPREFIX='$WINEPREFIX' wineserver -k 2>/dev/null"
 }
 use_prefix() { export WINEPREFIX="$work/prefix-$1"; }

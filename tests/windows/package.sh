@@ -12,6 +12,9 @@ zip=$(realpath "$1")
 arch=$2
 # shellcheck source=../../scripts/lib/x-session.sh
 . "$(dirname "$0")/../../scripts/lib/x-session.sh"
+# shellcheck source=../../scripts/lib/windows.sh
+. "$(dirname "$0")/../../scripts/lib/windows.sh"
+windows_arch "$arch" package || exit 2
 [ -f "$zip" ] || fail "no package $zip"
 name=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
@@ -33,29 +36,17 @@ grep -n 'tests/\|data/images' <<<"$licence" && fail "LICENSE.txt points to files
   fail "LICENSE.txt has lines without Windows' line end"
 note "LICENSE.txt: Kadrant's licence, the libjpeg-turbo and winpthreads notices"
 
-case "$arch" in
-  x86_64) suffix=win64 format='PE32+ executable (GUI) x86-64' ;;
-  i686) suffix=win32 format='PE32 executable (GUI) Intel 80386' ;;
-  *) fail "no such architecture '$arch'" ;;
-esac
-[[ "$name" == *-$suffix ]] || fail "the $arch package is named $name, not ...-$suffix"
+[[ "$name" == *-$WINDOWS_ZIP ]] || fail "the $arch package is named $name, not ...-$WINDOWS_ZIP"
 kind=$(file -b "$folder/kadrant.exe")
-[[ "$kind" == "$format"* ]] || fail "kadrant.exe of the $arch package is: $kind"
+[[ "$kind" == "$WINDOWS_PE"* ]] || fail "kadrant.exe of the $arch package is: $kind"
 note "kadrant.exe: $kind"
 
-# The 64-bit binutils read both kinds of program.
-imports=$(x86_64-w64-mingw32-objdump -p "$folder/kadrant.exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
-for dll in $imports; do
-  case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll) ;;
-    *) fail "kadrant.exe imports $dll, which Windows does not have (imports: $imports)" ;;
-  esac
-done
-note "the package: kadrant.exe, three textures, LICENSE.txt; kadrant.exe imports $imports"
+windows_imports "$folder/kadrant.exe" || exit 1
+note "the package: kadrant.exe, three textures, LICENSE.txt; kadrant.exe imports $WINDOWS_IMPORTS"
 bash "$(dirname "$0")/program-resources.sh" "$folder/kadrant.exe" "$arch" Kadrant "$(sed -n 's/^kadrant-\(.*\)-win[0-9]*$/\1/p' <<<"$name")" \
   "Kadrant, a textured cube over a mirroring floor" || fail "the resources of kadrant.exe"
 # Beside them the icon stays one picture, 32 x 32 in 16 colours (4 bits a pixel).
-icon=$("$arch-w64-mingw32-windres" -J coff -i "$folder/kadrant.exe" -O rc | sed -n '/^"MAINICON" 14 /,/^END/p')
+icon=$("$WINDOWS_MINGW-windres" -J coff -i "$folder/kadrant.exe" -O rc | sed -n '/^"MAINICON" 14 /,/^END/p')
 grep -q 'Has 1 elements' <<<"$icon" && grep -qF '"\040\040\020\000", 1, 4,' <<<"$icon" ||
   fail "MAINICON is not one 32 x 32 picture of 16 colours: $icon"
 

@@ -10,7 +10,10 @@
 set -u
 exe=$1 arch=$2 product=${3:-} version=${4:-} description=${5:-}
 fail() { echo "FAIL: $(basename "$exe"): $*" >&2; exit 1; }
-resources=$("$arch-w64-mingw32-windres" -J coff -i "$exe" -O rc 2>&1) || fail "its resources cannot be read: $resources"
+# shellcheck source=../../scripts/lib/windows.sh
+. "$(dirname "$0")/../../scripts/lib/windows.sh"
+windows_arch "$arch" program-resources || exit 2
+resources=$("$WINDOWS_MINGW-windres" -J coff -i "$exe" -O rc 2>&1) || fail "its resources cannot be read: $resources"
 manifest=$(sed -n '/^1 24 /,/^END/p' <<<"$resources" | sed -n 's/^ *"\(.*\)\\n"$/\1/p' | sed 's/""/"/g')
 [ -n "$manifest" ] || fail "no manifest (resource 1 of type 24)"
 for setting in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \

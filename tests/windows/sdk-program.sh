@@ -17,21 +17,16 @@ sdk=$1 arch=$2 guide=$3
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "$here/../.." && pwd)
 . "$src/scripts/lib/x-session.sh"
-mingw=$arch-w64-mingw32
+# shellcheck source=../../scripts/lib/windows.sh
+. "$src/scripts/lib/windows.sh"
+windows_arch "$arch" sdk-program || exit 2
+mingw=$WINDOWS_MINGW
 guide_md=$sdk/share/doc/kadrant/guide.md
 max_size=$((1536 * 1024))
 
-# only_system_dlls <exe>: fails unless the program imports Windows' own DLLs alone.
-only_system_dlls() {
-  local imports dll
-  imports=$("$mingw-objdump" -p "$1" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
-  for dll in $imports; do
-    case "$dll" in
-      kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll | comdlg32.dll | shell32.dll) ;;
-      *) fail "$(basename "$1") imports $dll, which Windows does not have (imports: $imports)" ;;
-    esac
-  done
-}
+# only_system_dlls <exe>: fails unless the program imports Windows' own DLLs alone; the
+# programs of one's own may call on the common dialogs and the shell too (tests/windows/sdk-api).
+only_system_dlls() { windows_imports "$1" comdlg32.dll shell32.dll || exit 1; }
 
 # sdk_build <source> <build> [cmake options...]: configured with the SDK's toolchain file and
 # the SDK as the prefix alone.

@@ -12,37 +12,29 @@
 #     Kadrant;
 #   - an outside project that includes the source tree with add_subdirectory, cross-built and
 #     run under Wine the same way (tests/subproject/outside.sh).
+# The last four are stages of scripts/lib/stages.sh: each runs even when an earlier one failed.
 #   sdk.sh <Windows build folder> <Linux build folder> <x86_64|i686>
 set -u
 build=$(readlink -f "$1") linux_build=$(readlink -f "$2") arch=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../../scripts/lib/x-session.sh
 . "$src/scripts/lib/x-session.sh"
-case "$arch" in
-  x86_64) bits=64 ;;
-  i686) bits=32 ;;
-  *) fail "no such architecture '$arch'" ;;
-esac
-mingw=$arch-w64-mingw32
-export WINEDEBUG=-all
-# The stage's prefix when it is there (stage.sh makes it), else one of this script's own, set up
-# the same way.
-export WINEPREFIX="$build/test-prefix"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
-    fail "the Wine prefix could not be set up"
-  wineserver -w
-fi
-failed=()
+# shellcheck source=../../scripts/lib/stages.sh
+. "$src/scripts/lib/stages.sh"
+# shellcheck source=../../scripts/lib/windows.sh
+. "$src/scripts/lib/windows.sh"
+windows_arch "$arch" sdk || exit 2
+mingw=$WINDOWS_MINGW
+# The stage's prefix when it is there (stage.sh makes it), else one made here the same way.
+windows_test_prefix "$build/test-prefix" || fail "the Wine prefix could not be set up"
+stages_begin "sdk ($arch)"
 
-zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
+zip=$(ls "$build"/kadrant-sdk-*-"$WINDOWS_ZIP".zip 2>/dev/null | head -n 1)
 if [ -z "$zip" ]; then
   cmake --build "$build" --target package >/dev/null || fail "cpack made no SDK"
-  zip=$(ls "$build"/kadrant-sdk-*-win$bits.zip 2>/dev/null | head -n 1)
+  zip=$(ls "$build"/kadrant-sdk-*-"$WINDOWS_ZIP".zip 2>/dev/null | head -n 1)
 fi
-[ -n "$zip" ] || fail "no kadrant-sdk-*-win$bits.zip in $build"
+[ -n "$zip" ] || fail "no kadrant-sdk-*-$WINDOWS_ZIP.zip in $build"
 name=$(basename "$zip" .zip)
 unzip -q "$zip" -d "$work/unpacked" || fail "the SDK does not unpack"
 sdk=$work/unpacked/$name
@@ -59,12 +51,12 @@ for f in include/kadrant/Kadrant.h include/kadrant/KadrantVersion.h include/kadr
 done
 others=$(cd "$sdk" && find . -name '*.exe' ! -name kadrant_formconv.exe -o -name '*.dll' -o -name 'PlatformTesting*')
 [ -z "$others" ] || fail "the SDK holds $others"
-"$mingw-objdump" -a "$sdk/lib/libkadrant_framework.a" | grep -q "file format pe-$( [ $bits = 64 ] && echo x86-64 || echo i386)" ||
+"$mingw-objdump" -a "$sdk/lib/libkadrant_framework.a" | grep -q "file format $WINDOWS_OBJECT" ||
   fail "libkadrant_framework.a is not built for $arch"
 note "the SDK $name: libraries, headers, the CMake package, libjpeg, the toolchain file, both converters"
 # Its libraries define no global name of their own that a program may spell too.
-bash "$src/tests/install/own-names.sh" "$mingw-nm" "$sdk/include/kadrant" "$sdk"/lib/libkadrant_*.a -- "$mingw-g++" -std=c++20 ||
-  { failed+=("the SDK libraries' names"); }
+stage "the SDK libraries' names" \
+  bash "$src/tests/install/own-names.sh" "$mingw-nm" "$sdk/include/kadrant" "$sdk"/lib/libkadrant_*.a -- "$mingw-g++" -std=c++20
 
 # The guide's program from the SDK's guide alone, plus an icon.
 guide=$work/guide
@@ -96,29 +88,22 @@ found=$(sed -n 's/^Kadrant_DIR:PATH=//p' "$work/guide-build-tree/CMakeCache.txt"
 [ -f "$work/guide-build-tree/$target.exe" ] || fail "the tree's toolchain file made no $target.exe"
 exe=$work/guide-build/$target.exe
 [ -f "$exe" ] || fail "the guide's build made no $target.exe"
-imports=$("$mingw-objdump" -p "$exe" | awk '/DLL Name:/{print tolower($3)}' | sort | tr '\n' ' ')
-for dll in $imports; do
-  case "$dll" in
-    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | msvcrt.dll | winmm.dll) ;;
-    *) fail "$target.exe imports $dll, which Windows does not have (imports: $imports)" ;;
-  esac
-done
+windows_imports "$exe" || exit 1
 # Resource names are UTF-16 in the file: the form's class and the icon.
 utf16() { printf '%s' "$1" | sed 's/./&\\x00/g'; }
 for resource in TKWADRYKI MAINICON; do
   LC_ALL=C grep -qaP "$(utf16 "$resource")" "$exe" || fail "$target.exe has no resource $resource"
 done
-note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $imports"
-bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run" || { failed+=("the guide's program from the SDK"); }
+note "$target.exe from the SDK's guide: resources TKWADRYKI and MAINICON, imports $WINDOWS_IMPORTS"
+stage "the guide's program from the SDK" bash "$src/tests/install/check-example.sh" "$exe" "$work/guide-run"
 # Release, stripped by the developer's own flags, without CMake, and beside the Windows API.
-bash "$src/tests/windows/sdk-program.sh" "$sdk" "$arch" "$guide" || { failed+=("programs of one's own from the SDK"); }
+stage "programs of one's own from the SDK" bash "$src/tests/windows/sdk-program.sh" "$sdk" "$arch" "$guide"
 
 # The source tree as a subproject, cross-built with the tree's toolchain file and the build's
 # libjpeg.
-bash "$src/tests/subproject/outside.sh" "$src" "$work/subproject" Ninja wine \
-  -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" -DKADRANT_WIN32_DEPS="$build/deps" ||
-  { failed+=("the tree as a subproject"); }
+stage "the tree as a subproject" bash "$src/tests/subproject/outside.sh" "$src" "$work/subproject" Ninja wine \
+  -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/mingw-w64-$arch.cmake" -DKADRANT_WIN32_DEPS="$build/deps"
 
 wineserver -k 2>/dev/null
-[ ${#failed[@]} -eq 0 ] || fail "failed ($arch): ${failed[*]}"
+stages_end || exit 1
 echo "PASS: the $arch SDK builds the guide's program with only its toolchain file and CMAKE_PREFIX_PATH, the tree builds as a subproject, and both programs run under Wine"

@@ -3,54 +3,44 @@
 # tests/run-in-x.sh): a fresh Wine prefix in the build folder, then the unit tests, the demo's
 # end-to-end run, the table of drags that leave the window, the two views of the example
 # examples/twoviews, the ZIP package and the frame comparison, for the build's architecture.
+# Each part is a stage of scripts/lib/stages.sh: it runs even when an earlier one failed.
 #   stage.sh <Windows build folder> <Linux build folder> <x86_64|i686>
 set -u
 build=$1
 linux_build=$2
 arch=$3
-case "$arch" in
-  x86_64) bits=64 ;;
-  i686) bits=32 ;;
-  *) echo "stage: no such architecture '$arch'" >&2; exit 2 ;;
-esac
 here=$(cd "$(dirname "$0")" && pwd)
-export WINEDEBUG=-all
-export WINEPREFIX="$build/test-prefix"
-status=0
-failed=()
+# shellcheck source=../../scripts/lib/stages.sh
+. "$here/../../scripts/lib/stages.sh"
+# shellcheck source=../../scripts/lib/windows.sh
+. "$here/../../scripts/lib/windows.sh"
+windows_arch "$arch" stage || exit 2
+stages_begin "test-windows ($arch)"
 
-# A fresh prefix each time. Managed=N: Wine draws the frames and keeps the focus itself, so no
-# window hide or close waits for a window manager (there is none), and the keyboard does not
-# follow the pointer.
-start=$SECONDS
-rm -rf "$WINEPREFIX"
-wineboot --init >/dev/null 2>&1
-wineserver -w
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
+stage "fresh Wine prefix" windows_test_prefix --fresh "$build/test-prefix" ||
   { echo "stage: the Wine prefix could not be set up" >&2; exit 1; }
-wineserver -w
-echo "-- fresh Wine prefix in $((SECONDS - start)) s ($arch)"
-
-ctest --test-dir "$build" -L windows --output-on-failure --timeout 300 || { status=1; failed+=("unit tests"); }
-bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe" || { status=1; failed+=("demo end to end"); }
-bash "$here/capture.sh" wine "$build/tests/harness/capture/kadrant_capture.exe" || { status=1; failed+=("drags leaving the window"); }
-bash "$here/../twoviews/twoviews.sh" wine "$build/examples/twoviews/dwawidoki.exe" || { status=1; failed+=("two views"); }
-rm -f "$build"/kadrant-*-win*.zip
-if cmake --build "$build" --target package >/dev/null; then
-  bash "$here/package.sh" "$(ls "$build"/kadrant-*-win$bits.zip | head -n 1)" "$arch" || { status=1; failed+=("package"); }
-else
-  status=1
-  failed+=("package")
-fi
+stage "unit tests" ctest --test-dir "$build" -L windows --output-on-failure --timeout 300
+stage "demo end to end" bash "$here/demo-e2e.sh" "$build/demo/testable/kadrant.exe"
+stage "drags leaving the window" bash "$here/capture.sh" wine \
+  "$build/tests/harness/capture/kadrant_capture.exe"
+stage "two views" bash "$here/../twoviews/twoviews.sh" wine "$build/examples/twoviews/dwawidoki.exe"
+# package: the ZIP made afresh, then unpacked and checked.
+package() {
+  rm -f "$build"/kadrant-*-win*.zip
+  cmake --build "$build" --target package >/dev/null &&
+    bash "$here/package.sh" "$(ls "$build"/kadrant-*-"$WINDOWS_ZIP".zip | head -n 1)" "$arch"
+}
+stage package package
 # The 64-bit build's frame is the Linux build's byte for byte. The 32-bit build's OpenGL calls
 # are the 64-bit build's, and its own arithmetic is SSE2's (an x87 build draws the same frame),
 # but they reach the i386 Mesa, whose clipper (C built for x87) places the vertices it makes
 # where the room's walls leave the view a few millionths apart, and one pixel of this frame
 # comes out one level apart: a few such pixels are let through there, nothing more.
 if [ "$arch" = x86_64 ]; then allowed=0; else allowed=4; fi
-bash "$here/same-frame.sh" "$build/tests/harness/frame/kadrant_frame.exe" \
-  "$linux_build/tests/harness/frame/kadrant_frame" "$allowed" || { status=1; failed+=("same frame"); }
+stage "same frame" bash "$here/same-frame.sh" \
+  "$build/tests/harness/frame/kadrant_frame.exe" \
+  "$linux_build/tests/harness/frame/kadrant_frame" \
+  "$allowed"
 
 wineserver -k 2>/dev/null
-[ ${#failed[@]} -eq 0 ] || echo "test-windows ($arch): failed: ${failed[*]}" >&2
-exit $status
+stages_end

@@ -1,0 +1,86 @@
+# shellcheck shell=bash
+# The options of the entry scripts (scripts/*.sh), parsed one way (sourced, not run). A script's
+# header comment is its help, and the header's lines "#   bash scripts/..." are its usage.
+#
+#   parse_options [--rest] [--most N] SPEC... -- ARGUMENT...
+# SPEC is one option of the script, whose variable the script has given its default before:
+#   --name=VAR  an option with a value, "--name VALUE" or "--name=VALUE" ("-n=VAR": "-n VALUE");
+#               sets VAR
+#   --name      a switch; sets the variable of its name (dashes dropped, inner ones as "_") to 1
+# The arguments that are not options are left in ARGS, in order; "--" ends the options. Options
+# and arguments may come in any order; with --rest the first argument that is not an option of
+# the script ends them, and it and those after it are left in ARGS as they are (for a script that
+# hands them on). --most N: at most N arguments. -h or --help prints the header and ends the
+# script with 0; an unknown option, a missing value or an argument too many ends it with 2, a
+# line saying so and the usage.
+options_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# options_help: the script's header comment, its first line (#!) left out.
+options_help() {
+  awk 'NR == 1 { next } !/^#/ { exit } { sub(/^# ?/, ""); print }' "$options_dir/${0##*/}"
+}
+
+# options_usage MESSAGE: ends the script with 2, saying why and how it is called.
+options_usage() {
+  {
+    echo "${0##*/}: $1"
+    echo "usage:"
+    options_help | grep '^  bash '
+  } >&2
+  exit 2
+}
+
+parse_options() {
+  local _rest=0 _most="" _specs=() _spec _arg _name _found
+  while [ "$1" != -- ]; do
+    case "$1" in
+      --rest) _rest=1 ;;
+      --most) _most=$2; shift ;;
+      *) _specs+=("$1") ;;
+    esac
+    shift
+  done
+  shift
+  ARGS=()
+  while [ $# -gt 0 ]; do
+    _arg=$1
+    shift
+    case "$_arg" in
+      -h | --help) options_help; exit 0 ;;
+      --) ARGS+=("$@"); break ;;
+    esac
+    _found=0
+    if [[ "$_arg" == -?* ]]; then
+      for _spec in "${_specs[@]}"; do
+        _name=${_spec%%=*}
+        if [ "$_spec" = "$_name" ]; then
+          [ "$_arg" = "$_name" ] || continue
+          _name=${_name#-}
+          _name=${_name#-}
+          printf -v "${_name//-/_}" 1
+        elif [ "$_arg" = "$_name" ]; then
+          [ $# -gt 0 ] || options_usage "$_name needs a value"
+          printf -v "${_spec#*=}" '%s' "$1"
+          shift
+        elif [[ "$_arg" == "$_name="* ]]; then
+          printf -v "${_spec#*=}" '%s' "${_arg#*=}"
+        else
+          continue
+        fi
+        _found=1
+        break
+      done
+    fi
+    if [ $_found = 0 ]; then
+      if [ $_rest = 1 ]; then
+        ARGS+=("$_arg" "$@")
+        break
+      fi
+      [[ "$_arg" != -?* ]] || options_usage "no option $_arg"
+      ARGS+=("$_arg")
+    fi
+  done
+  if [ -n "$_most" ] && [ ${#ARGS[@]} -gt "$_most" ]; then
+    options_usage "an argument too many: ${ARGS[$_most]}"
+  fi
+}
