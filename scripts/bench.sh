@@ -21,11 +21,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 results=build-bench/results
 mkdir -p "$results"
-only=
-for a in "$@"; do
-  [ "${prev:-}" = --only ] && only=$a
-  prev=$a
-done
+# shellcheck source=lib/options.sh
+. scripts/lib/options.sh
+only=""
+parse_options --pass --only=only -- "$@"
 {
   echo "bench: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2-)," \
     "$(free -g | awk '/^Mem:/ {print $2}') GB, load $(cut -d' ' -f1-3 /proc/loadavg)," \

@@ -2,7 +2,7 @@
 # The options of the entry scripts (scripts/*.sh), parsed one way (sourced, not run). A script's
 # header comment is its help, and the header's lines "#   bash scripts/..." are its usage.
 #
-#   parse_options [--rest] [--most N] SPEC... -- ARGUMENT...
+#   parse_options [--rest | --pass] [--most N] SPEC... -- ARGUMENT...
 # SPEC is one option of the script, whose variable the script has given its default before:
 #   --name=VAR  an option with a value, "--name VALUE" or "--name=VALUE" ("-n=VAR": "-n VALUE");
 #               sets VAR
@@ -10,7 +10,9 @@
 # The arguments that are not options are left in ARGS, in order; "--" ends the options. Options
 # and arguments may come in any order; with --rest the first argument that is not an option of
 # the script ends them, and it and those after it are left in ARGS as they are (for a script that
-# hands them on). --most N: at most N arguments. -h or --help prints the header and ends the
+# hands them on). With --pass every argument is left in ARGS, for a script that hands them all
+# to a program of its own options: the script's options are read from among them, and nothing
+# else is looked at. --most N: at most N arguments. -h or --help prints the header and ends the
 # script with 0; an unknown option, a missing value or an argument too many ends it with 2, a
 # line saying so and the usage.
 options_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,10 +33,11 @@ options_usage() {
 }
 
 parse_options() {
-  local _rest=0 _most="" _specs=() _spec _arg _name _found
+  local _rest=0 _pass=0 _most="" _specs=() _spec _arg _name _found
   while [ "$1" != -- ]; do
     case "$1" in
       --rest) _rest=1 ;;
+      --pass) _pass=1 ;;
       --most) _most=$2; shift ;;
       *) _specs+=("$1") ;;
     esac
@@ -42,12 +45,14 @@ parse_options() {
   done
   shift
   ARGS=()
+  [ $_pass = 0 ] || ARGS=("$@")
   while [ $# -gt 0 ]; do
     _arg=$1
     shift
-    case "$_arg" in
-      -h | --help) options_help; exit 0 ;;
-      --) ARGS+=("$@"); break ;;
+    case "$_pass $_arg" in
+      "0 -h" | "0 --help") options_help; exit 0 ;;
+      "0 --") ARGS+=("$@"); break ;;
+      "1 --") break ;;
     esac
     _found=0
     if [[ "$_arg" == -?* ]]; then
@@ -71,7 +76,7 @@ parse_options() {
         break
       done
     fi
-    if [ $_found = 0 ]; then
+    if [ $_found = 0 ] && [ $_pass = 0 ]; then
       if [ $_rest = 1 ]; then
         ARGS+=("$_arg" "$@")
         break
