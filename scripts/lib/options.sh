@@ -12,9 +12,9 @@
 # the script ends them, and it and those after it are left in ARGS as they are (for a script that
 # hands them on). With --pass every argument is left in ARGS, for a script that hands them all
 # to a program of its own options: the script's options are read from among them, and nothing
-# else is looked at. --most N: at most N arguments. -h or --help prints the header and ends the
-# script with 0; an unknown option, a missing value or an argument too many ends it with 2, a
-# line saying so and the usage.
+# else is looked at (-h and --help are the program's). --most N: at most N arguments. -h or
+# --help prints the header and ends the script with 0; an unknown option, a missing value or an
+# argument too many ends it with 2, a line saying so and the usage.
 options_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # options_help: the script's header comment, its first line (#!) left out.
