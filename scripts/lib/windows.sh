@@ -11,7 +11,7 @@
 #                                       that is not Windows' own (nor one of the DLLs given)
 
 # One row an architecture: its name (the toolchain file's, cmake/toolchains/mingw-w64-<name>.cmake),
-# the default build folder, its bits, the ZIP packages' suffix (cmake/KadrantWindowsPackage.cmake
+# the default build folder, its bits, the ZIP packages' suffix (cmake/KadrantInstallWindows.cmake
 # names them so), the prefix of its mingw-w64 tools, objdump's name of its object format, and the
 # rest of the line: what file(1) says of one of its GUI programs.
 windows_table='

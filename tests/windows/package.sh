@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows ZIP (cmake/KadrantWindowsPackage.cmake) as a user gets it: one folder with
+# The Windows ZIP (cmake/KadrantInstallWindows.cmake) as a user gets it: one folder with
 # kadrant.exe, its three textures and LICENSE.txt, and nothing else; LICENSE.txt holds Kadrant's
 # licence and the notices of the libraries linked into kadrant.exe (libjpeg-turbo's sentence
 # among them), and points to nothing the archive lacks; unpacked elsewhere and

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Outside programs for Windows, inside an X server (scripts/test-windows.sh starts it through
 # tests/run-in-x.sh), for the build's architecture:
-#   - the SDK ZIP (cmake/KadrantWindowsPackage.cmake), unpacked elsewhere: its libraries,
+#   - the SDK ZIP (cmake/KadrantInstallWindows.cmake), unpacked elsewhere: its libraries,
 #     headers, CMake package, libjpeg, toolchain file and build-machine converter, and no program;
 #   - the program that the SDK's own guide's code blocks make, with an icon added by
 #     kadrant_add_icon, configured with only the SDK's toolchain file and CMAKE_PREFIX_PATH and
