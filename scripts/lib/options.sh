@@ -2,8 +2,8 @@
 # The options of the entry scripts (scripts/*.sh), parsed one way (sourced, not run). A script's
 # header comment is its help, and the header's lines "#   bash scripts/..." are its usage.
 #
-#   parse_options [--rest | --pass] [--most N] SPEC... -- ARGUMENT...
-# SPEC is one option of the script, whose variable the script has given its default before:
+#   parse_options [--rest | --pass] [--most N] OPTION... -- ARGUMENT...
+# OPTION is one option of the script, whose variable the script has given its default before:
 #   --name=VAR  an option with a value, "--name VALUE" or "--name=VALUE" ("-n=VAR": "-n VALUE");
 #               sets VAR
 #   --name      a switch; sets the variable of its name (dashes dropped, inner ones as "_") to 1
@@ -33,13 +33,13 @@ options_usage() {
 }
 
 parse_options() {
-  local _rest=0 _pass=0 _most="" _specs=() _spec _arg _name _found
+  local _rest=0 _pass=0 _most="" _options=() _option _arg _name _found
   while [ "$1" != -- ]; do
     case "$1" in
       --rest) _rest=1 ;;
       --pass) _pass=1 ;;
       --most) _most=$2; shift ;;
-      *) _specs+=("$1") ;;
+      *) _options+=("$1") ;;
     esac
     shift
   done
@@ -56,19 +56,19 @@ parse_options() {
     esac
     _found=0
     if [[ "$_arg" == -?* ]]; then
-      for _spec in "${_specs[@]}"; do
-        _name=${_spec%%=*}
-        if [ "$_spec" = "$_name" ]; then
+      for _option in "${_options[@]}"; do
+        _name=${_option%%=*}
+        if [ "$_option" = "$_name" ]; then
           [ "$_arg" = "$_name" ] || continue
           _name=${_name#-}
           _name=${_name#-}
           printf -v "${_name//-/_}" 1
         elif [ "$_arg" = "$_name" ]; then
           [ $# -gt 0 ] || options_usage "$_name needs a value"
-          printf -v "${_spec#*=}" '%s' "$1"
+          printf -v "${_option#*=}" '%s' "$1"
           shift
         elif [[ "$_arg" == "$_name="* ]]; then
-          printf -v "${_spec#*=}" '%s' "${_arg#*=}"
+          printf -v "${_option#*=}" '%s' "${_arg#*=}"
         else
           continue
         fi
